@@ -1,12 +1,18 @@
+#include "data/database.h"
 #include "regulations/documenttextcache.h"
+#include "regulations/libraryreading.h"
 #include "regulations/searcheverywhere.h"
 #include "testdatabase.h"
 #include "toolkit/error.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextDocument>
+#include <QThread>
+
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -113,6 +119,10 @@ private slots:
     void bankReadsStoredTextElseRtf_data();
     void bankReadsStoredTextElseRtf();
     void bankDatabaseErrorRaises();
+    void libraryIsReadOnSeveralThreads_data();
+    void libraryIsReadOnSeveralThreads();
+    void libraryReadingRaisesTheFirstError_data();
+    void libraryReadingRaisesTheFirstError();
 };
 
 void TestSearchEverywhere::eachPolishLetterFolds_data()
@@ -477,6 +487,117 @@ void TestSearchEverywhere::bankDatabaseErrorRaises()
                  qPrintable(error.message()));
     }
     QVERIFY(!bank.isLoaded());
+}
+
+namespace {
+
+// Documents 1..60 with their rows, 61..64 without; each text names its id.
+constexpr int StoredDocuments = 60;
+
+QString documentText(int itemId)
+{
+    return u"Dokument %1: łącznik i źródło zasilania."_s.arg(itemId);
+}
+
+bool storeDocuments(TestDatabase &db)
+{
+    QList<std::pair<int, QByteArray>> documents;
+    for (int itemId = 1; itemId <= StoredDocuments; ++itemId) {
+        documents.append({itemId,
+                          "{\\rtf1\\ansi\\ansicpg1250 Dokument " + QByteArray::number(itemId)
+                                  + ": \\'b3\\'b9cznik i \\'9fr\\'f3d\\'b3o zasilania.\\par}"});
+    }
+    return db.insertDocuments(documents);
+}
+
+QList<qint32> libraryIds()
+{
+    QList<qint32> ids;
+    for (int itemId = 1; itemId <= StoredDocuments + 4; ++itemId)
+        ids.append(itemId);
+    return ids;
+}
+
+} // namespace
+
+void TestSearchEverywhere::libraryIsReadOnSeveralThreads_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<bool>("alongside");
+    QTest::newRow("one thread") << 1 << false;
+    QTest::newRow("one thread, the bank beside") << 1 << true;
+    QTest::newRow("two threads") << 2 << false;
+    QTest::newRow("four threads, the bank beside") << 4 << true;
+}
+
+void TestSearchEverywhere::libraryIsReadOnSeveralThreads()
+{
+    QFETCH(int, threads);
+    QFETCH(bool, alongside);
+    TestDatabase db;
+    QVERIFY(storeDocuments(db));
+    Database::open(db.databaseDirectory());
+    const auto closeDatabase = qScopeGuard([] { Database::close(); });
+
+    DocumentTextCache cache;
+    std::atomic<int> alongsideRuns = 0;
+    std::atomic<bool> alongsideOnThisThread = false;
+    const QThread *caller = QThread::currentThread();
+    std::function<void()> beside;
+    if (alongside) {
+        beside = [&] {
+            ++alongsideRuns;
+            alongsideOnThisThread = QThread::currentThread() == caller;
+        };
+    }
+    LibraryReading::fill(cache, libraryIds(), threads, beside);
+
+    QCOMPARE(alongsideRuns.load(), alongside ? 1 : 0);
+    QVERIFY(!alongsideOnThisThread);
+    // Every document once, each with its own text; those without a row are known as such.
+    QCOMPARE(cache.count(), int(libraryIds().size()));
+    for (qint32 itemId : libraryIds()) {
+        QVERIFY(cache.contains(itemId));
+        if (itemId <= StoredDocuments)
+            QCOMPARE(cache.plainText(itemId).value_or(QString()).trimmed(), documentText(itemId));
+        else
+            QVERIFY(!cache.foldedText(itemId));
+    }
+}
+
+void TestSearchEverywhere::libraryReadingRaisesTheFirstError_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("bankFails");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("documents table gone")
+        << u"DROP TABLE tree_documents"_s << false << u"no such table: tree_documents"_s;
+    QTest::newRow("the bank beside fails") << QString() << true << u"bank unreadable"_s;
+}
+
+void TestSearchEverywhere::libraryReadingRaisesTheFirstError()
+{
+    QFETCH(QString, statement);
+    QFETCH(bool, bankFails);
+    QFETCH(QString, expected);
+    TestDatabase db;
+    QVERIFY(storeDocuments(db));
+    if (!statement.isEmpty())
+        QVERIFY(db.exec({statement}));
+    Database::open(db.databaseDirectory());
+    const auto closeDatabase = qScopeGuard([] { Database::close(); });
+
+    DocumentTextCache cache;
+    const std::function<void()> beside = [bankFails] {
+        if (bankFails)
+            throw Error(u"bank unreadable"_s);
+    };
+    try {
+        LibraryReading::fill(cache, libraryIds(), 2, beside);
+        QFAIL("no error");
+    } catch (const Error &error) {
+        QVERIFY2(error.message().contains(expected), qPrintable(error.message()));
+    }
 }
 
 QTEST_MAIN(TestSearchEverywhere)

@@ -7,6 +7,7 @@
 #include "notes/form_notes.h"
 #include "pictures.h"
 #include "printing/form_printpreview.h"
+#include "regulations/libraryreading.h"
 #include "regulations/qmx_tree.h"
 #include "regulations/regulationtree.h"
 #include "searchanimation.h"
@@ -58,7 +59,6 @@
 #include <QVBoxLayout>
 
 #include <exception>
-#include <thread>
 
 namespace {
 
@@ -1141,55 +1141,33 @@ void TF_Main::runSearchEverywhere(const QString &phrase, bool polishLetters)
                 [this](qint32 itemId) { return m_documentTexts.foldedText(itemId); }, plainOf,
                 m_questionBank.questions());
     } else {
-        // What has not been read yet is read once, on a connection of the worker.
+        // What has not been read yet is read once, behind the worker's dialog.
         bool done = false;
         m_everywhereTask.reset();
         m_everywhereTask = std::make_unique<Worker>(
                 this,
                 Worker::Settings{QStringLiteral("Szukanie"), QStringLiteral("Trwa przeszukiwanie")},
                 [&](Worker &) {
-                    // The bank is read and searched on a thread and a connection
-                    // of its own while the documents are read here: the two take
-                    // about as long as the longer of them.
-                    std::exception_ptr bankError;
+                    // The documents are read on every core; the bank is read and
+                    // searched beside them, on a thread and a connection of its own.
                     SearchEverywhere::BankHits bankHits;
-                    std::thread bankReader([&] {
-                        try {
-                            if (!m_questionBank.isLoaded()) {
-                                ThreadConnection bankConnection;
-                                m_questionBank.load(bankConnection.database());
-                            }
-                            bankHits = SearchEverywhere::searchBank(phrase, polishLetters,
-                                                                    m_questionBank.questions());
-                        } catch (...) {
-                            bankError = std::current_exception();
-                        }
-                    });
-                    const auto joinBank = qScopeGuard([&] {
-                        if (bankReader.joinable())
-                            bankReader.join();
-                    });
-                    ThreadConnection connection;
-                    DocumentQuery query;
-                    QTextDocument scratch;
-                    const auto read = [&](int itemId) -> std::optional<QByteArray> {
-                        if (!query.open(connection.database(), itemId))
-                            return std::nullopt;
-                        QByteArray rtf = query.rtf();
-                        query.close();
-                        return rtf;
-                    };
-                    for (const SearchDocument &document : documents)
-                        m_documentTexts.foldedText(document.itemId, read, &scratch);
-                    if (bankReader.joinable())
-                        bankReader.join();
-                    if (bankError)
-                        std::rethrow_exception(bankError);
+                    QList<qint32> itemIds;
+                    itemIds.reserve(documents.size());
+                    for (const SearchDocument &document : std::as_const(documents))
+                        itemIds.append(document.itemId);
+                    LibraryReading::fill(m_documentTexts, itemIds, LibraryReading::threadsToUse(),
+                                         [&] {
+                                             if (!m_questionBank.isLoaded()) {
+                                                 ThreadConnection bankConnection;
+                                                 m_questionBank.load(bankConnection.database());
+                                             }
+                                             bankHits = SearchEverywhere::searchBank(
+                                                     phrase, polishLetters,
+                                                     m_questionBank.questions());
+                                         });
                     results = SearchEverywhere::run(
                             phrase, polishLetters, documents,
-                            [&](qint32 itemId) {
-                                return m_documentTexts.foldedText(itemId, read, &scratch);
-                            },
+                            [this](qint32 itemId) { return m_documentTexts.foldedText(itemId); },
                             plainOf, bankHits);
                     done = true;
                 },
