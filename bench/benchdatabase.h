@@ -5,9 +5,9 @@
 #include "data/sql.h"
 #include "toolkit/error.h"
 
+#include <QDir>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
-#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -17,7 +17,8 @@
 inline void rebuildKeysRowByRow(const QSqlDatabase &db, int n)
 {
     Sql::exec(db, QStringLiteral("delete from test_pytania_random"));
-    QSqlQuery insert = Sql::prepare(db, QStringLiteral("insert into test_pytania_random (id_pytanie, random) values (?, ?)"));
+    QSqlQuery insert = Sql::prepare(
+        db, QStringLiteral("insert into test_pytania_random (id_pytanie, random) values (?, ?)"));
     for (int id = 1; id <= n; ++id) {
         insert.bindValue(0, id);
         insert.bindValue(1, int(QRandomGenerator::global()->bounded(RandomKeyCount)));

@@ -15,7 +15,6 @@
 
 using namespace Qt::StringLiterals;
 
-
 class TestDatabaseConnection : public QObject
 {
     Q_OBJECT
@@ -54,7 +53,8 @@ void TestDatabaseConnection::openFaults_data()
     QTest::newRow("no db directory") << u"no-directory"_s << u"No such file or directory"_s;
     QTest::newRow("directory without the file") << u"no-file"_s << u"No such file or directory"_s;
     QTest::newRow("random bytes") << u"random"_s << u"file is not a database"_s;
-    QTest::newRow("a directory in place of the file") << u"directory"_s << u"unable to open database file"_s;
+    QTest::newRow("a directory in place of the file")
+        << u"directory"_s << u"unable to open database file"_s;
 }
 
 void TestDatabaseConnection::openFaults()
@@ -82,7 +82,8 @@ void TestDatabaseConnection::openFaults()
         QFAIL("the database opened");
     } catch (const Error &error) {
         QVERIFY2(error.message().contains(expectedText), qPrintable(error.message()));
-        QVERIFY2(error.message().contains(QDir::toNativeSeparators(file)), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(QDir::toNativeSeparators(file)),
+                 qPrintable(error.message()));
     }
     QVERIFY(!Database::isOpen());
     // Nothing was created where the database was looked for.
@@ -93,8 +94,9 @@ void TestDatabaseConnection::openFaults()
 void TestDatabaseConnection::readOnlyFileReadsAndReportsWrites()
 {
     TestDatabase db;
-    QVERIFY(db.exec({u"INSERT INTO test_pytania_random VALUES (1, 7)"_s,
-                     u"INSERT INTO test_pytania (id_pytanie, poprawna_odpowiedz, id_dzial) VALUES (3, 'A', 1)"_s}));
+    QVERIFY(db.exec(
+        {u"INSERT INTO test_pytania_random VALUES (1, 7)"_s,
+         u"INSERT INTO test_pytania (id_pytanie, poprawna_odpowiedz, id_dzial) VALUES (3, 'A', 1)"_s}));
     QVERIFY(db.makeReadOnlyForEveryone());
 
     ScriptedMessageBoxes boxes;
@@ -107,7 +109,8 @@ void TestDatabaseConnection::readOnlyFileReadsAndReportsWrites()
         QCOMPARE(MaxColumnValue(connection, u"test_pytania"_s, u"id_pytanie"_s), 3);
 
         const bool completed = runGuarded(nullptr, [&] {
-            RebuildRandomKeys(connection, u"test_pytania_random"_s, u"random"_s, u"id_pytanie"_s, 3);
+            RebuildRandomKeys(connection, u"test_pytania_random"_s, u"random"_s, u"id_pytanie"_s,
+                              3);
         });
         QVERIFY(!completed);
         Database::close();
@@ -115,7 +118,7 @@ void TestDatabaseConnection::readOnlyFileReadsAndReportsWrites()
     QCOMPARE(boxes.count(), 1);
     QVERIFY2(boxes.errors().first().contains(u"readonly"_s), qPrintable(boxes.errors().first()));
     QCOMPARE(db.rows(u"SELECT id_pytanie, random FROM test_pytania_random"_s),
-             (QList<QVariantList>{{1, 7}}));
+             (QList<QVariantList> {{1, 7}}));
 }
 
 void TestDatabaseConnection::workerThreadHasItsOwnConnection()
@@ -129,7 +132,8 @@ void TestDatabaseConnection::workerThreadHasItsOwnConnection()
     QThread *worker = QThread::create([&] {
         ThreadConnection connection;
         connectionName = connection.database().connectionName();
-        QSqlQuery query = Sql::exec(Database::connection(), u"SELECT nazwa FROM tree WHERE item_id = 4"_s);
+        QSqlQuery query
+            = Sql::exec(Database::connection(), u"SELECT nazwa FROM tree WHERE item_id = 4"_s);
         if (query.next())
             seen = query.value(0).toString();
     });

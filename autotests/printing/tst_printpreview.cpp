@@ -227,7 +227,8 @@ void TestPrintPreview::framedPages()
         // The text is recorded once, over the fill: nothing hidden under it
         // that a PDF would carry twice.
         for (int i = 0; i < fill; ++i)
-            QVERIFY2(!TextBlock.contains(items.at(i).geometry.topLeft()), qPrintable(items.at(i).text));
+            QVERIFY2(!TextBlock.contains(items.at(i).geometry.topLeft()),
+                     qPrintable(items.at(i).text));
         for (int i = fill + 1; i < items.size() - 1; ++i) {
             if (TextBlock.contains(items.at(i).geometry.topLeft()))
                 ++linesShown;

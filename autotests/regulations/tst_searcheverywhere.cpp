@@ -5,9 +5,9 @@
 #include "testdatabase.h"
 #include "toolkit/error.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTextDocument>
 #include <QThread>
@@ -338,7 +338,8 @@ void TestSearchEverywhere::bankSearchedApartGivesTheSameResults()
     QCOMPARE(apart.summary(), whole.summary());
     QCOMPARE(apart.questions.size(), whole.questions.size());
     for (int i = 0; i < apart.questions.size(); ++i) {
-        QCOMPARE(apart.questions.at(i).question.idPytanie, whole.questions.at(i).question.idPytanie);
+        QCOMPARE(apart.questions.at(i).question.idPytanie,
+                 whole.questions.at(i).question.idPytanie);
         QCOMPARE(apart.questions.at(i).field, whole.questions.at(i).field);
     }
 }
@@ -505,7 +506,7 @@ bool storeDocuments(TestDatabase &db)
     for (int itemId = 1; itemId <= StoredDocuments; ++itemId) {
         documents.append({itemId,
                           "{\\rtf1\\ansi\\ansicpg1250 Dokument " + QByteArray::number(itemId)
-                                  + ": \\'b3\\'b9cznik i \\'9fr\\'f3d\\'b3o zasilania.\\par}"});
+                              + ": \\'b3\\'b9cznik i \\'9fr\\'f3d\\'b3o zasilania.\\par}"});
     }
     return db.insertDocuments(documents);
 }

@@ -56,7 +56,8 @@ void TestTree::hintText_data()
     QTest::addColumn<QString>("hint");
     QTest::addColumn<QString>("expected");
     QTest::newRow("no hint: one line") << u"Testy"_s << QString() << u"Testy"_s;
-    QTest::newRow("hint: two lines") << u"Prawo energetyczne"_s << u"art. 54"_s << u"Prawo energetyczne\r\n- art. 54"_s;
+    QTest::newRow("hint: two lines")
+        << u"Prawo energetyczne"_s << u"art. 54"_s << u"Prawo energetyczne\r\n- art. 54"_s;
     QTest::newRow("blanks around the caption go") << u"  Testy \t"_s << QString() << u"Testy"_s;
     QTest::newRow("blanks after the hint go") << u"A"_s << u"b \r\n"_s << u"A\r\n- b"_s;
     QTest::newRow("blank hint still makes a second line") << u"A"_s << u" "_s << u"A\r\n-"_s;
@@ -77,7 +78,7 @@ void TestTree::siblingsInOrderEachFollowedByItsDescendants()
     QTreeWidget tree;
     tree.addTopLevelItem(new QTreeWidgetItem({u"left over"_s}));
     LoadTree(&tree, db.database(), 5);
-    QCOMPARE(preOrderIds(tree), (QList<int>{1, 11, 111, 12, 2, 3, 31}));
+    QCOMPARE(preOrderIds(tree), (QList<int> {1, 11, 111, 12, 2, 3, 31}));
     // The caption is kept as stored, the hint text is trimmed.
     QCOMPARE(TreeIndex::nodeAt(&tree, 0)->text(0), u"Regulacje prawne"_s);
     QCOMPARE(TreeIndex::nodeAt(&tree, 0)->node().HintText, u"Regulacje prawne\r\n- Ustawy"_s);
@@ -214,7 +215,8 @@ void TestTree::clickBelowAnOpenBranchSelectsTheClickedNode()
     QVERIFY(QTest::qWaitForWindowExposed(&tree));
     tree.setCurrentItem(tree.topLevelItem(1));
     tree.collapseAll();
-    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(tree.topLevelItem(0)).center());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                      tree.visualItemRect(tree.topLevelItem(0)).center());
     QVERIFY(tree.topLevelItem(0)->isExpanded());
     QTreeWidgetItem *target = tree.topLevelItem(2);
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(target).center());
@@ -236,7 +238,8 @@ void TestTree::hintOnlyOverIconAndCaption()
     QCOMPARE(tree.hintTextAt(row.topLeft() + QPoint(30, 4)), u"Regulacje prawne\r\n- Ustawy"_s);
     QCOMPARE(tree.hintTextAt(QPoint(row.right() - 2, row.center().y())), QString());
     const QRect second = tree.visualItemRect(tree.topLevelItem(1));
-    QCOMPARE(tree.hintTextAt(second.topLeft() + QPoint(30, 4)), u"Regulamin i tryb nadawania uprawnień"_s);
+    QCOMPARE(tree.hintTextAt(second.topLeft() + QPoint(30, 4)),
+             u"Regulamin i tryb nadawania uprawnień"_s);
     QCOMPARE(tree.hintTextAt(QPoint(5, 290)), QString());
 }
 

@@ -1,7 +1,7 @@
+#include "mainwindowfixture.h"
 #include "ordinaryuser.h"
 #include "regulations/qmx_tree.h"
 #include "shell/buildinfo.h"
-#include "mainwindowfixture.h"
 #include "shell/form_main.h"
 #include "toolkit/filedialogs.h"
 #include "toolkit/navigationbutton.h"
@@ -31,7 +31,8 @@ const QByteArray ActRtf = "{\\rtf1\\ansi Art. 54 ustawy\\par}";
 // the two test entries and a node of an unknown type.
 bool fillLibrary(TestDatabase &db)
 {
-    return db.insertDocuments({{1, SectionRtf}, {11, ActRtf}}) && db.exec({
+    return db.insertDocuments({{1, SectionRtf}, {11, ActRtf}})
+        && db.exec({
             u"INSERT INTO tree VALUES (1, NULL, 1, 'Regulacje prawne', NULL, 0, 1)"_s,
             u"INSERT INTO tree VALUES (11, 1, 1, 'Prawo energetyczne', 'art. 54', 2, 1)"_s,
             u"INSERT INTO tree VALUES (12, 1, 1, 'Bez dokumentu', NULL, 2, 2)"_s,
@@ -41,7 +42,7 @@ bool fillLibrary(TestDatabase &db)
             u"INSERT INTO tree VALUES (41, 4, 2, 'Test egzaminacyjny', NULL, 3, 1)"_s,
             u"INSERT INTO tree VALUES (42, 4, 3, 'Test tematyczny', NULL, 3, 2)"_s,
             u"INSERT INTO tree VALUES (43, 4, 7, 'Inny', NULL, 3, 3)"_s,
-    });
+        });
 }
 
 // Catches what the program asks the desktop to open.
@@ -120,13 +121,22 @@ void TestMainWindow::pageSetAndLayout()
     QCOMPARE(f.window->findChild<QWidget *>(u"JVP_TopPanek"_s)->height(), 28);
     QCOMPARE(f.window->findChild<QWidget *>(u"P_Left"_s)->width(), TF_Main::LeftPaneWidth);
     QCOMPARE(f.window->findChild<QWidget *>(u"JvSB_Help"_s)->height(), 25);
-    for (const char *name : {"Label1", "JvE_Find", "CB_SearchThisDocOnly", "BB_Find", "P_LeftSearch",
-                             "JvxSplitter1", "JvNetscapeSplitter1", "Panel2", "L_DocWait"})
+    for (const char *name :
+         {"Label1", "JvE_Find", "CB_SearchThisDocOnly", "BB_Find", "P_LeftSearch", "JvxSplitter1",
+          "JvNetscapeSplitter1", "Panel2", "L_DocWait"})
         QVERIFY2(f.window->findChild<QWidget *>(QLatin1String(name)), name);
-    const struct { const char *name; const char *caption; int width; } buttons[] = {
-        {"JvNPB_Regulacje", "Regulacje prawne", 115}, {"JvNPB_Regulamin", "Regulamin i tryb nadawania uprawnień", 214},
-        {"JvNPB_Pytania", "Wiedza techniczna", 128},  {"JvNPB_Testy", "Testy", 56},
-        {"JvNPB_Notatnik", "Notatnik", 68},           {"JvNPB_About", "O programie", 67},
+    const struct
+    {
+        const char *name;
+        const char *caption;
+        int width;
+    } buttons[] = {
+        {"JvNPB_Regulacje", "Regulacje prawne", 115},
+        {"JvNPB_Regulamin", "Regulamin i tryb nadawania uprawnień", 214},
+        {"JvNPB_Pytania", "Wiedza techniczna", 128},
+        {"JvNPB_Testy", "Testy", 56},
+        {"JvNPB_Notatnik", "Notatnik", 68},
+        {"JvNPB_About", "O programie", 67},
     };
     for (const auto &button : buttons) {
         auto *widget = f.window->findChild<NavigationButton *>(QLatin1String(button.name));
@@ -241,7 +251,8 @@ void TestMainWindow::clickingTheSelectedNodeReloadsIt()
     QVERIFY(f.filled && f.active);
     f.choose(11);
     QCOMPARE(f.viewer->toPlainText().trimmed(), u"Art. 54 ustawy"_s);
-    QVERIFY(f.db.exec({u"UPDATE tree_documents SET rtf_doc = CAST('{\\rtf1 Nowy tekst\\par}' AS BLOB) WHERE item_id = 11"_s}));
+    QVERIFY(f.db.exec(
+        {u"UPDATE tree_documents SET rtf_doc = CAST('{\\rtf1 Nowy tekst\\par}' AS BLOB) WHERE item_id = 11"_s}));
     const QRect row = f.tree->visualItemRect(f.node(11));
     QTest::mouseClick(f.tree->viewport(), Qt::LeftButton, {}, row.center());
     QCOMPARE(f.viewer->toPlainText().trimmed(), u"Nowy tekst"_s);
@@ -308,10 +319,11 @@ void TestMainWindow::saveAppendsTheExtensionAndWritesTheStoredBytes()
     f.choose(1);
     QTemporaryDir target;
     FileDialogs::SaveRequest asked;
-    const auto previous = FileDialogs::setSavePresenter([&](const FileDialogs::SaveRequest &request) {
-        asked = request;
-        return QDir(target.path()).filePath(u"regulacje"_s);
-    });
+    const auto previous
+        = FileDialogs::setSavePresenter([&](const FileDialogs::SaveRequest &request) {
+              asked = request;
+              return QDir(target.path()).filePath(u"regulacje"_s);
+          });
     f.window->findChild<QAction *>(u"TB_DocSave"_s)->trigger();
     FileDialogs::setSavePresenter(previous);
 
@@ -329,7 +341,8 @@ void TestMainWindow::saveCancelledWritesNothing()
     QVERIFY(f.filled && f.active);
     f.choose(11);
     ScriptedMessageBoxes boxes;
-    const auto previous = FileDialogs::setSavePresenter([](const FileDialogs::SaveRequest &) { return QString(); });
+    const auto previous
+        = FileDialogs::setSavePresenter([](const FileDialogs::SaveRequest &) { return QString(); });
     f.window->findChild<QAction *>(u"TB_DocSave"_s)->trigger();
     FileDialogs::setSavePresenter(previous);
     QCOMPARE(boxes.count(), 0);
@@ -341,10 +354,12 @@ void TestMainWindow::failedSaveShowsTheErrorAndLeavesNoFile()
     QVERIFY(f.filled && f.active);
     f.choose(11);
     QTemporaryDir target;
-    QVERIFY(QFile::setPermissions(target.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(
+        target.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
     const QString path = QDir(target.path()).filePath(u"akt.rtf"_s);
     ScriptedMessageBoxes boxes;
-    const auto previous = FileDialogs::setSavePresenter([&](const FileDialogs::SaveRequest &) { return path; });
+    const auto previous
+        = FileDialogs::setSavePresenter([&](const FileDialogs::SaveRequest &) { return path; });
     {
         OrdinaryUser user;
         if (!user.canMeetReadOnlyFiles())
@@ -353,9 +368,11 @@ void TestMainWindow::failedSaveShowsTheErrorAndLeavesNoFile()
     }
     FileDialogs::setSavePresenter(previous);
     QCOMPARE(boxes.errors().size(), 1);
-    QVERIFY2(boxes.errors().first().contains(QDir::toNativeSeparators(path)), qPrintable(boxes.errors().first()));
+    QVERIFY2(boxes.errors().first().contains(QDir::toNativeSeparators(path)),
+             qPrintable(boxes.errors().first()));
     QVERIFY(!QFile::exists(path));
-    QCOMPARE(QDir(target.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(target.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList());
     QCOMPARE(f.viewer->toPlainText().trimmed(), u"Art. 54 ustawy"_s);
 }
 
@@ -383,7 +400,8 @@ void TestMainWindow::helpLoadsTheFileOnEveryClick()
     const QString path = QDir(f.db.baseDirectory()).filePath(u"pomoc.rtf"_s);
     const auto writeHelp = [&](const QByteArray &bytes) {
         QFile file(path);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            && file.write(bytes) == bytes.size();
     };
     QVERIFY(writeHelp("{\\rtf1 Pierwsza pomoc\\par}"));
     auto *help = f.window->findChild<RtfView *>(u"JvRE_Help"_s);
@@ -407,8 +425,10 @@ void TestMainWindow::missingHelpFileKeepsThePage()
     f.choose(11);
     ScriptedMessageBoxes boxes;
     f.click("JvSB_Help");
-    const QString path = QDir::toNativeSeparators(QDir(f.db.baseDirectory()).filePath(u"pomoc.rtf"_s));
-    QCOMPARE(boxes.errors(), QStringList{u"Cannot open file \"%1\". No such file or directory."_s.arg(path)});
+    const QString path
+        = QDir::toNativeSeparators(QDir(f.db.baseDirectory()).filePath(u"pomoc.rtf"_s));
+    QCOMPARE(boxes.errors(),
+             QStringList {u"Cannot open file \"%1\". No such file or directory."_s.arg(path)});
     QCOMPARE(f.window->currentPageName(), u"NP_Document"_s);
 }
 
@@ -437,11 +457,12 @@ void TestMainWindow::aboutShowsVersionAndLegalDate()
     QVERIFY(f.filled && f.active);
     QVERIFY(QRegularExpression(u"^\\d+\\.\\d+\\.\\d+$"_s).match(ProgramVersion()).hasMatch());
     // One date for the whole content, written as the documents write it.
-    QVERIFY2(QRegularExpression(u"^\\d{1,2} (stycznia|lutego|marca|kwietnia|maja|czerwca|lipca|sierpnia|"
-                                 "września|października|listopada|grudnia) \\d{4} r\\.$"_s)
-                     .match(LegalStateDate())
-                     .hasMatch(),
-             qPrintable(LegalStateDate()));
+    QVERIFY2(
+        QRegularExpression(u"^\\d{1,2} (stycznia|lutego|marca|kwietnia|maja|czerwca|lipca|sierpnia|"
+                           "września|października|listopada|grudnia) \\d{4} r\\.$"_s)
+            .match(LegalStateDate())
+            .hasMatch(),
+        qPrintable(LegalStateDate()));
     auto *line = f.window->findChild<QLabel *>(u"L_AboutVersion"_s);
     QVERIFY(line && line->isVisible());
     QVERIFY(line->text().startsWith(u"Wersja "_s + ProgramVersion()));

@@ -1,5 +1,5 @@
-#include "regulations/qmx_tree.h"
 #include "mainwindowfixture.h"
+#include "regulations/qmx_tree.h"
 #include "shell/form_main.h"
 #include "tests/answerpage.h"
 #include "tests/questionmap.h"
@@ -18,9 +18,9 @@
 #include <QSpinBox>
 #include <QSplitterHandle>
 #include <QSqlQuery>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
-#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWheelEvent>
@@ -34,16 +34,17 @@ const QList<int> Codes = {1,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15
 
 bool fillDatabase(TestDatabase &db, int perCode)
 {
-    if (!db.exec({u"INSERT INTO tree VALUES (1, NULL, 0, 'Regulacje prawne', NULL, 0, 1)"_s,
-                  u"INSERT INTO tree VALUES (2, NULL, 0, 'Regulamin i tryb nadawania uprawnień', NULL, 1, 2)"_s,
-                  u"INSERT INTO tree VALUES (3, NULL, 0, 'Wiedza techniczna', NULL, 3, 3)"_s,
-                  u"INSERT INTO tree VALUES (4, NULL, 0, 'Testy', NULL, 4, 4)"_s,
-                  u"INSERT INTO tree VALUES (11, 1, 1, 'Prawo energetyczne', NULL, 0, 1)"_s,
-                  u"INSERT INTO tree VALUES (12, 1, 1, 'Rozporządzenie', NULL, 0, 2)"_s,
-                  u"INSERT INTO tree_documents VALUES (11, CAST('{\\rtf1\\fs24 Ustawa\\par}' AS BLOB))"_s,
-                  u"INSERT INTO tree_documents VALUES (12, CAST('{\\rtf1 Akt\\par}' AS BLOB))"_s,
-                  u"INSERT INTO tree VALUES (41, 4, 2, 'Test egzaminacyjny', NULL, 3, 1)"_s,
-                  u"INSERT INTO tree VALUES (42, 4, 3, 'Test tematyczny', NULL, 3, 2)"_s}))
+    if (!db.exec(
+            {u"INSERT INTO tree VALUES (1, NULL, 0, 'Regulacje prawne', NULL, 0, 1)"_s,
+             u"INSERT INTO tree VALUES (2, NULL, 0, 'Regulamin i tryb nadawania uprawnień', NULL, 1, 2)"_s,
+             u"INSERT INTO tree VALUES (3, NULL, 0, 'Wiedza techniczna', NULL, 3, 3)"_s,
+             u"INSERT INTO tree VALUES (4, NULL, 0, 'Testy', NULL, 4, 4)"_s,
+             u"INSERT INTO tree VALUES (11, 1, 1, 'Prawo energetyczne', NULL, 0, 1)"_s,
+             u"INSERT INTO tree VALUES (12, 1, 1, 'Rozporządzenie', NULL, 0, 2)"_s,
+             u"INSERT INTO tree_documents VALUES (11, CAST('{\\rtf1\\fs24 Ustawa\\par}' AS BLOB))"_s,
+             u"INSERT INTO tree_documents VALUES (12, CAST('{\\rtf1 Akt\\par}' AS BLOB))"_s,
+             u"INSERT INTO tree VALUES (41, 4, 2, 'Test egzaminacyjny', NULL, 3, 1)"_s,
+             u"INSERT INTO tree VALUES (42, 4, 3, 'Test tematyczny', NULL, 3, 2)"_s}))
         return false;
     QSqlQuery insert(db.database());
     insert.prepare(u"INSERT INTO test_pytania VALUES (?, ?, ?, ?, ?, ?, ?)"_s);
@@ -51,9 +52,11 @@ bool fillDatabase(TestDatabase &db, int perCode)
         for (int i = 1; i <= perCode; ++i) {
             const int id = code * 100 + i;
             insert.addBindValue(id);
-            insert.addBindValue(QByteArray(QByteArray("{\\rtf1 Pytanie ") + QByteArray::number(id) + "\\par}"));
+            insert.addBindValue(
+                QByteArray(QByteArray("{\\rtf1 Pytanie ") + QByteArray::number(id) + "\\par}"));
             for (const char *letter : {"A", "B", "C"})
-                insert.addBindValue(QStringLiteral("{\\rtf1\\ansi\\ansicpg1250 Odpowied\\'9f %1}").arg(QLatin1String(letter)));
+                insert.addBindValue(QStringLiteral("{\\rtf1\\ansi\\ansicpg1250 Odpowied\\'9f %1}")
+                                        .arg(QLatin1String(letter)));
             insert.addBindValue(QStringLiteral("ABC").mid(id % 3, 1));
             insert.addBindValue(code);
             if (!insert.exec())
@@ -88,7 +91,8 @@ struct Fixture : MainWindowFixture
         QVERIFY2(button->isVisible() && button->isEnabled(), qPrintable(name));
         // A check box or radio button answers to clicks on its box, at the left.
         const bool box = qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button);
-        QTest::mouseClick(button, Qt::LeftButton, {}, box ? QPoint(8, button->height() / 2) : QPoint());
+        QTest::mouseClick(button, Qt::LeftButton, {},
+                          box ? QPoint(8, button->height() / 2) : QPoint());
     }
     // The default exam drawn from the tree: the configuration page's start.
     void drawExam() const
@@ -99,11 +103,15 @@ struct Fixture : MainWindowFixture
     int rows(const QString &table) { return db.scalar(u"SELECT count(*) FROM "_s + table).toInt(); }
     QString answerOf(const QString &table, int lp)
     {
-        return db.scalar(u"SELECT udzielona_odpowiedz FROM \"%1\" WHERE lp = %2"_s.arg(table).arg(lp)).toString();
+        return db
+            .scalar(u"SELECT udzielona_odpowiedz FROM \"%1\" WHERE lp = %2"_s.arg(table).arg(lp))
+            .toString();
     }
     QString correctOf(const QString &table, int lp)
     {
-        return db.scalar(u"SELECT poprawna_odpowiedz FROM \"%1\" WHERE lp = %2"_s.arg(table).arg(lp)).toString();
+        return db
+            .scalar(u"SELECT poprawna_odpowiedz FROM \"%1\" WHERE lp = %2"_s.arg(table).arg(lp))
+            .toString();
     }
     AnswerPage *examPage() const { return window->examRunner()->answerPage(); }
 };
@@ -191,7 +199,8 @@ void TestPracticeTests::defaultExamFromTheTree()
     QVERIFY(f.find<QWidget>(u"JvSB_NextQuestionBottom"_s)->isEnabled());
     // The question itself is on screen.
     const int firstId = f.db.scalar(u"SELECT id_pytanie FROM test_zestaw WHERE lp = 1"_s).toInt();
-    QCOMPARE(f.find<QTextEdit>(u"JvDBRichEdit1"_s)->toPlainText().trimmed(), u"Pytanie %1"_s.arg(firstId));
+    QCOMPARE(f.find<QTextEdit>(u"JvDBRichEdit1"_s)->toPlainText().trimmed(),
+             u"Pytanie %1"_s.arg(firstId));
     QCOMPARE(f.find<QTextEdit>(u"JvDBRE_B"_s)->toPlainText().trimmed(), u"Odpowiedź B"_s);
 }
 
@@ -213,10 +222,10 @@ void TestPracticeTests::topicGroupButtons()
     for (int group : {1, 3, 10})
         f.click(u"JvCB_GT_%1"_s.arg(group));
     f.click(u"BB_GrupyTem_Inv"_s);
-    QCOMPARE(checked(), (QList<int>{2, 4, 5, 6, 7, 8, 9}));
+    QCOMPARE(checked(), (QList<int> {2, 4, 5, 6, 7, 8, 9}));
     // A click on a caption is a click on its box.
     QTest::mouseClick(f.find<QLabel>(u"JvCB_GT_2_caption"_s), Qt::LeftButton);
-    QCOMPARE(checked(), (QList<int>{4, 5, 6, 7, 8, 9}));
+    QCOMPARE(checked(), (QList<int> {4, 5, 6, 7, 8, 9}));
     f.click(u"BB_GrupyTem_All"_s);
     QCOMPARE(checked().size(), 10);
 
@@ -323,8 +332,8 @@ void TestPracticeTests::oneQuestionSet()
     f.click(u"BitBtn2"_s);
     QCOMPARE(f.window->currentPageName(), u"NP_TestT_2"_s);
     QCOMPARE(f.window->thematicRunner()->answerPage()->headerCaption(), u"Pytanie nr 1 z 1"_s);
-    for (const QString &name : {u"JvSB_PrevQuestion_T"_s, u"JvSB_NextQuestion_T"_s, u"JvSB_PrevQuestionBottom_T"_s,
-                                u"JvSB_NextQuestionBottom_T"_s})
+    for (const QString &name : {u"JvSB_PrevQuestion_T"_s, u"JvSB_NextQuestion_T"_s,
+                                u"JvSB_PrevQuestionBottom_T"_s, u"JvSB_NextQuestionBottom_T"_s})
         QVERIFY2(!f.find<QWidget>(name)->isEnabled(), qPrintable(name));
 }
 
@@ -352,12 +361,15 @@ void TestPracticeTests::unansweredQuestionsStopTheFinish()
     Fixture f;
     QVERIFY(f.ok());
     f.drawExam();
-    QVERIFY(f.db.exec({u"UPDATE test_zestaw SET udzielona_odpowiedz = 'A' WHERE lp NOT IN (4, 9)"_s}));
+    QVERIFY(
+        f.db.exec({u"UPDATE test_zestaw SET udzielona_odpowiedz = 'A' WHERE lp NOT IN (4, 9)"_s}));
     f.click(u"JvSB_TestFinish"_s);
     QCOMPARE(f.boxes.count(), 1);
     const MessageBoxes::Request &box = f.boxes.shown().first();
     QCOMPARE(box.caption, u"Zakończenie testu niemożliwe"_s);
-    QCOMPARE(box.text, u"Nie można zakończyć testu.\r\nNie wybrano odpowiedzi na wszystkie pytania.\r\nUzupełnij brakujące odpowiedzi!"_s);
+    QCOMPARE(
+        box.text,
+        u"Nie można zakończyć testu.\r\nNie wybrano odpowiedzi na wszystkie pytania.\r\nUzupełnij brakujące odpowiedzi!"_s);
     QCOMPARE(box.icon, QMessageBox::Warning);
     QCOMPARE(f.examPage()->headerCaption(), u"Pytanie nr 4 z 25"_s);
     QCOMPARE(f.window->currentPageName(), u"NP_Test_1"_s);
@@ -389,14 +401,16 @@ void TestPracticeTests::scoreAndVerdict()
     Fixture f;
     QVERIFY(f.ok());
     f.drawExam();
-    QVERIFY(f.db.exec({u"UPDATE test_zestaw SET udzielona_odpowiedz = CASE WHEN lp <= %1 THEN poprawna_odpowiedz "
-                       "WHEN poprawna_odpowiedz = 'A' THEN 'B' ELSE 'A' END"_s.arg(right)}));
+    QVERIFY(f.db.exec(
+        {u"UPDATE test_zestaw SET udzielona_odpowiedz = CASE WHEN lp <= %1 THEN poprawna_odpowiedz "
+         "WHEN poprawna_odpowiedz = 'A' THEN 'B' ELSE 'A' END"_s.arg(right)}));
     f.click(u"JvSB_TestFinish"_s);
     QCOMPARE(f.window->currentPageName(), u"NP_Test_2"_s);
     QCOMPARE(f.find<QLabel>(u"L_ilosc_correct"_s)->text(), QString::number(right));
     QCOMPARE(f.find<QLabel>(u"L_ilosc_notcorrect"_s)->text(), QString::number(25 - right));
     QCOMPARE(f.find<QLabel>(u"L_ilosc_correct_perc"_s)->text(), percent);
-    QCOMPARE(f.find<QLabel>(u"L_Summary"_s)->text(), passed ? u"ZDAŁEŚ !!!"_s : u"MUSISZ SIE JESZCZE POUCZYC! :-("_s);
+    QCOMPARE(f.find<QLabel>(u"L_Summary"_s)->text(),
+             passed ? u"ZDAŁEŚ !!!"_s : u"MUSISZ SIE JESZCZE POUCZYC! :-("_s);
     auto *ok = f.find<FrameAnimation>(u"JvBmpAnimator_Ok"_s);
     auto *no = f.find<FrameAnimation>(u"JvBmpAnimator_No"_s);
     QCOMPARE(ok->isRunning(), passed);
@@ -410,16 +424,19 @@ void TestPracticeTests::scoreAndVerdict()
     QCOMPARE(no->size(), QSize(50, 40));
     // Labels, verdict, animation and buttons are centred on the page.
     const int middle = f.find<QWidget>(u"S_Test_2_Bkg"_s)->width() / 2;
-    for (const char *name : {"L_Summary", "BB_Test_2_Look", "BB_Test_2_Finish", passed ? "JvBmpAnimator_Ok" : "JvBmpAnimator_No"}) {
+    for (const char *name : {"L_Summary", "BB_Test_2_Look", "BB_Test_2_Finish",
+                             passed ? "JvBmpAnimator_Ok" : "JvBmpAnimator_No"}) {
         const QRect r = f.find<QWidget>(QLatin1String(name))->geometry();
         QVERIFY2(qAbs(r.center().x() - middle) <= 1, name);
     }
     const QRect caption = f.find<QWidget>(u"L_ilosc_correct_Lab"_s)->geometry();
     QCOMPARE(f.find<QWidget>(u"L_ilosc_notcorrect_Lab"_s)->geometry().right(), caption.right());
-    QCOMPARE(f.find<QWidget>(u"L_ilosc_correct_perc"_s)->x(), caption.right() + 1 + ResultPage::Gap);
+    QCOMPARE(f.find<QWidget>(u"L_ilosc_correct_perc"_s)->x(),
+             caption.right() + 1 + ResultPage::Gap);
     // A larger window keeps the page centred.
     f.window->resize(1300, 800);
-    QTRY_COMPARE(f.find<QWidget>(u"L_Summary"_s)->geometry().center().x(), f.find<QWidget>(u"S_Test_2_Bkg"_s)->width() / 2);
+    QTRY_COMPARE(f.find<QWidget>(u"L_Summary"_s)->geometry().center().x(),
+                 f.find<QWidget>(u"S_Test_2_Bkg"_s)->width() / 2);
 }
 
 void TestPracticeTests::reviewColoursAndCaption_data()
@@ -450,17 +467,20 @@ void TestPracticeTests::reviewColoursAndCaption()
     }
     TestRunner *runner = thematic ? f.window->thematicRunner() : f.window->examRunner();
     const int n = f.rows(table);
-    QVERIFY(f.db.exec({u"UPDATE \"%1\" SET udzielona_odpowiedz = poprawna_odpowiedz"_s.arg(table)}));
+    QVERIFY(
+        f.db.exec({u"UPDATE \"%1\" SET udzielona_odpowiedz = poprawna_odpowiedz"_s.arg(table)}));
     const QString correct = f.correctOf(table, 2);
     const QString given = rightAnswer ? correct : otherThan(correct);
-    QVERIFY(f.db.exec({u"UPDATE \"%1\" SET udzielona_odpowiedz = '%2' WHERE lp = 2"_s.arg(table, given)}));
+    QVERIFY(f.db.exec(
+        {u"UPDATE \"%1\" SET udzielona_odpowiedz = '%2' WHERE lp = 2"_s.arg(table, given)}));
     f.click(u"JvSB_TestFinish"_s + suffix);
     f.click(u"BB_Test_2_Look"_s + suffix);
     QCOMPARE(f.window->currentPageName(), runner->mode().answeringPage);
     f.click(u"JvSB_NextQuestion"_s + suffix);
 
     AnswerPage *page = runner->answerPage();
-    const QString expected = u"Pytanie nr 2 z %1   Udzielona odpowiedź \"%2\" jest %3"_s.arg(n).arg(given, rightAnswer ? u"poprawna"_s : u"błędna"_s);
+    const QString expected = u"Pytanie nr 2 z %1   Udzielona odpowiedź \"%2\" jest %3"_s.arg(n).arg(
+        given, rightAnswer ? u"poprawna"_s : u"błędna"_s);
     QCOMPARE(page->headerCaption(), expected);
     QCOMPARE(page->headerColor(), rightAnswer ? AnswerPage::Right : AnswerPage::Wrong);
     const int correctIndex = correct.front().unicode() - u'A';
@@ -476,7 +496,8 @@ void TestPracticeTests::reviewColoursAndCaption()
     QTest::mouseClick(f.find<QLabel>(u"P_%1"_s.arg(otherThan(given)) + suffix), Qt::LeftButton);
     QCOMPARE(f.answerOf(table, 2), given);
     // The other mode's page is untouched.
-    AnswerPage *other = thematic ? f.window->examRunner()->answerPage() : f.window->thematicRunner()->answerPage();
+    AnswerPage *other = thematic ? f.window->examRunner()->answerPage()
+                                 : f.window->thematicRunner()->answerPage();
     for (int i = 0; i < 3; ++i)
         QCOMPARE(other->letterColor(i), AnswerPage::neutral());
     // Back to the result: the same numbers.
@@ -491,14 +512,17 @@ void TestPracticeTests::repeatThenFinishAtOnce()
     Fixture f;
     QVERIFY(f.ok());
     f.drawExam();
-    const QList<QVariantList> questions = f.db.rows(u"SELECT lp, id_pytanie FROM test_zestaw ORDER BY lp"_s);
+    const QList<QVariantList> questions
+        = f.db.rows(u"SELECT lp, id_pytanie FROM test_zestaw ORDER BY lp"_s);
     QVERIFY(f.db.exec({u"UPDATE test_zestaw SET udzielona_odpowiedz = poprawna_odpowiedz"_s}));
     f.click(u"JvSB_TestFinish"_s);
     f.boxes.answer(QMessageBox::Yes);
     f.click(u"BB_Test_2_Again"_s);
     QCOMPARE(f.boxes.shown().last().caption, u"Potwierdzenie zakończenia testu"_s);
     QCOMPARE(f.db.rows(u"SELECT lp, id_pytanie FROM test_zestaw ORDER BY lp"_s), questions);
-    QCOMPARE(f.db.scalar(u"SELECT count(*) FROM test_zestaw WHERE udzielona_odpowiedz = ' '"_s).toInt(), 25);
+    QCOMPARE(
+        f.db.scalar(u"SELECT count(*) FROM test_zestaw WHERE udzielona_odpowiedz = ' '"_s).toInt(),
+        25);
     QCOMPARE(f.window->currentPageName(), u"NP_Test_1"_s);
     QCOMPARE(f.examPage()->headerCaption(), u"Pytanie nr 1 z 25"_s);
     QVERIFY(f.examPage()->pressedLetter().isEmpty());
@@ -525,13 +549,16 @@ void TestPracticeTests::confirmationsAnsweredNoChangeNothing()
     QCOMPARE(f.window->currentPageName(), u"NP_Test_1"_s);
     QVERIFY(f.db.exec({u"UPDATE test_zestaw SET udzielona_odpowiedz = 'A'"_s}));
     f.click(u"JvSB_TestFinish"_s);
-    for (const QString &button : {u"BB_Test_2_NewTest"_s, u"BB_Test_2_Again"_s, u"BB_Test_2_Finish"_s}) {
+    for (const QString &button :
+         {u"BB_Test_2_NewTest"_s, u"BB_Test_2_Again"_s, u"BB_Test_2_Finish"_s}) {
         f.boxes.answer(QMessageBox::No);
         f.click(button);
         QCOMPARE(f.window->testStep(), 2);
         QCOMPARE(f.window->currentPageName(), u"NP_Test_2"_s);
     }
-    QCOMPARE(f.db.scalar(u"SELECT count(*) FROM test_zestaw WHERE udzielona_odpowiedz = 'A'"_s).toInt(), 25);
+    QCOMPARE(
+        f.db.scalar(u"SELECT count(*) FROM test_zestaw WHERE udzielona_odpowiedz = 'A'"_s).toInt(),
+        25);
     f.boxes.answer(QMessageBox::Yes);
     f.click(u"BB_Test_2_NewTest"_s);
     QCOMPARE(f.window->testStep(), 0);
@@ -613,7 +640,8 @@ void TestPracticeTests::failedDrawKeepsThePreviousTest()
     f.boxes.clear();
     f.click(u"BB_TestStartOK"_s);
     QCOMPARE(f.boxes.errors().size(), 1);
-    QVERIFY2(f.boxes.errors().first().contains(u"id_dzial"_s), qPrintable(f.boxes.errors().first()));
+    QVERIFY2(f.boxes.errors().first().contains(u"id_dzial"_s),
+             qPrintable(f.boxes.errors().first()));
     QCOMPARE(f.window->currentPageName(), u"NP_Test_0"_s);
     QCOMPARE(f.window->testStep(), 0);
     QCOMPARE(f.db.rows(u"SELECT * FROM test_zestaw ORDER BY lp"_s), before);
@@ -640,8 +668,11 @@ void TestPracticeTests::thematicBuild()
     f.click(u"BitBtn2"_s);
     QCOMPARE(f.window->currentPageName(), u"NP_TestT_2"_s);
     QCOMPARE(f.window->thematicTestStep(), 2);
-    QCOMPARE(f.db.scalar(u"SELECT group_concat(q.id_dzial) FROM (SELECT * FROM test_T_zestaw ORDER BY lp) s JOIN test_pytania q USING (id_pytanie)"_s).toString(),
-             u"1,1,1,1,1,32,32,32"_s);
+    QCOMPARE(
+        f.db.scalar(
+                u"SELECT group_concat(q.id_dzial) FROM (SELECT * FROM test_T_zestaw ORDER BY lp) s JOIN test_pytania q USING (id_pytanie)"_s)
+            .toString(),
+        u"1,1,1,1,1,32,32,32"_s);
     QCOMPARE(f.window->thematicRunner()->answerPage()->headerCaption(), u"Pytanie nr 1 z 8"_s);
 }
 
@@ -730,7 +761,15 @@ void TestPracticeTests::resultLayout()
     QCOMPARE(ResultPage::centredPairLeft(380, 100, 20), 190 - 62);
 }
 
-enum class Before { TreeDocument, ExamDrawn, Review, Repeat, BackFromLibrary, ThematicDrawn, CancelAnsweredNo };
+enum class Before {
+    TreeDocument,
+    ExamDrawn,
+    Review,
+    Repeat,
+    BackFromLibrary,
+    ThematicDrawn,
+    CancelAnsweredNo
+};
 
 void TestPracticeTests::keyboardFollowsThePage_data()
 {
@@ -740,22 +779,27 @@ void TestPracticeTests::keyboardFollowsThePage_data()
     QTest::addColumn<QString>("caption"); // the header caption after the key starts with it
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("firstAnswer"); // of question 1 after the key
-    QTest::addColumn<int>("treeItem");        // current tree node after the key, or 0
+    QTest::addColumn<int>("treeItem"); // current tree node after the key, or 0
     QTest::newRow("tree click on a document")
-            << Before::TreeDocument << u"JvTV_LeftTree"_s << int(Qt::Key_Down) << QString() << QString() << QString() << 12;
-    QTest::newRow("exam drawn") << Before::ExamDrawn << u"JvDBRichEdit1"_s << int(Qt::Key_B) << u"Pytanie nr 1 z 25"_s
-                                << u"test_zestaw"_s << u"B"_s << 0;
+        << Before::TreeDocument << u"JvTV_LeftTree"_s << int(Qt::Key_Down) << QString() << QString()
+        << QString() << 12;
+    QTest::newRow("exam drawn") << Before::ExamDrawn << u"JvDBRichEdit1"_s << int(Qt::Key_B)
+                                << u"Pytanie nr 1 z 25"_s << u"test_zestaw"_s << u"B"_s << 0;
     QTest::newRow("review") << Before::Review << u"JvDBRichEdit1"_s << int(Qt::Key_Right)
-                            << u"Pytanie nr 2 z 25   Udzielona"_s << u"test_zestaw"_s << u"A"_s << 0;
-    QTest::newRow("repeat") << Before::Repeat << u"JvDBRichEdit1"_s << int(Qt::Key_2) << u"Pytanie nr 1 z 25"_s
-                            << u"test_zestaw"_s << u"B"_s << 0;
-    QTest::newRow("back from the library") << Before::BackFromLibrary << u"JvDBRichEdit1"_s << int(Qt::Key_End)
-                                           << u"Pytanie nr 25 z 25"_s << u"test_zestaw"_s << QString() << 0;
-    QTest::newRow("thematic drawn") << Before::ThematicDrawn << u"JvDBRichEdit1_T"_s << int(Qt::Key_C)
-                                    << u"Pytanie nr 1 z 3"_s << u"test_T_zestaw"_s << u"C"_s << 0;
+                            << u"Pytanie nr 2 z 25   Udzielona"_s << u"test_zestaw"_s << u"A"_s
+                            << 0;
+    QTest::newRow("repeat") << Before::Repeat << u"JvDBRichEdit1"_s << int(Qt::Key_2)
+                            << u"Pytanie nr 1 z 25"_s << u"test_zestaw"_s << u"B"_s << 0;
+    QTest::newRow("back from the library")
+        << Before::BackFromLibrary << u"JvDBRichEdit1"_s << int(Qt::Key_End)
+        << u"Pytanie nr 25 z 25"_s << u"test_zestaw"_s << QString() << 0;
+    QTest::newRow("thematic drawn")
+        << Before::ThematicDrawn << u"JvDBRichEdit1_T"_s << int(Qt::Key_C) << u"Pytanie nr 1 z 3"_s
+        << u"test_T_zestaw"_s << u"C"_s << 0;
     // Space after a mouse click on "Anuluj test" must not ask again.
-    QTest::newRow("cancel answered No") << Before::CancelAnsweredNo << u"JvDBRichEdit1"_s << int(Qt::Key_Space)
-                                        << u"Pytanie nr 1 z 25"_s << u"test_zestaw"_s << QString() << 0;
+    QTest::newRow("cancel answered No")
+        << Before::CancelAnsweredNo << u"JvDBRichEdit1"_s << int(Qt::Key_Space)
+        << u"Pytanie nr 1 z 25"_s << u"test_zestaw"_s << QString() << 0;
 }
 
 void TestPracticeTests::keyboardFollowsThePage()
@@ -811,7 +855,8 @@ void TestPracticeTests::keyboardFollowsThePage()
     if (treeItem)
         QCOMPARE(static_cast<TreeNodeItem *>(f.tree->currentItem())->node().ItemId, treeItem);
     if (!caption.isEmpty()) {
-        TestRunner *runner = table == u"test_T_zestaw"_s ? f.window->thematicRunner() : f.window->examRunner();
+        TestRunner *runner
+            = table == u"test_T_zestaw"_s ? f.window->thematicRunner() : f.window->examRunner();
         QVERIFY2(runner->answerPage()->headerCaption().startsWith(caption),
                  qPrintable(runner->answerPage()->headerCaption()));
     }
@@ -886,9 +931,10 @@ void TestPracticeTests::questionMap()
     QCOMPARE(map->cells().count(Cell::Answered), 2);
 
     // Review: right and wrong.
-    QVERIFY(f.db.exec({u"UPDATE test_zestaw SET udzielona_odpowiedz = poprawna_odpowiedz"_s,
-                       u"UPDATE test_zestaw SET udzielona_odpowiedz = CASE poprawna_odpowiedz WHEN 'A' THEN 'B' "
-                       "ELSE 'A' END WHERE lp IN (3, 7)"_s}));
+    QVERIFY(f.db.exec(
+        {u"UPDATE test_zestaw SET udzielona_odpowiedz = poprawna_odpowiedz"_s,
+         u"UPDATE test_zestaw SET udzielona_odpowiedz = CASE poprawna_odpowiedz WHEN 'A' THEN 'B' "
+         "ELSE 'A' END WHERE lp IN (3, 7)"_s}));
     f.click(u"JvSB_TestFinish"_s);
     f.click(u"BB_Test_2_Look"_s);
     QList<Cell> expected(25, Cell::Right);
@@ -1021,8 +1067,8 @@ void TestPracticeTests::zoomKeys()
     auto *answer = f.find<QTextEdit>(u"JvDBRE_A"_s);
     const qreal questionSize = firstSize(question);
     const qreal answerSize = firstSize(answer);
-    QWheelEvent wheel(QPointF(5, 5), question->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
-                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(5, 5), question->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(question->viewport(), &wheel);
     QCOMPARE(f.window->testZoom()->percent(), 110);
     QCOMPARE(f.window->documentZoom()->percent(), 100);
@@ -1040,9 +1086,12 @@ void TestPracticeTests::generatingSetsHint()
     QVERIFY(f.ok());
     f.choose(41);
     // The captions stay as they are; the hints say what the law in force says.
-    QCOMPARE(f.find<QLabel>(u"JvCB_GT_4_caption"_s)->text(), u"4) zespoły prądotwórcze o mocy łącznie od 20 kW wzwyż"_s);
-    QCOMPARE(f.find<QLabel>(u"JvL_TestT_13"_s)->text(), u"II.4 Zespoły prądotwórcze o mocy łącznie od 20 kW wzwyż"_s);
-    for (const QString &name : {u"JvCB_GT_4"_s, u"JvCB_GT_4_caption"_s, u"JvL_TestT_13"_s, u"JvSE_TestT_13"_s}) {
+    QCOMPARE(f.find<QLabel>(u"JvCB_GT_4_caption"_s)->text(),
+             u"4) zespoły prądotwórcze o mocy łącznie od 20 kW wzwyż"_s);
+    QCOMPARE(f.find<QLabel>(u"JvL_TestT_13"_s)->text(),
+             u"II.4 Zespoły prądotwórcze o mocy łącznie od 20 kW wzwyż"_s);
+    for (const QString &name :
+         {u"JvCB_GT_4"_s, u"JvCB_GT_4_caption"_s, u"JvL_TestT_13"_s, u"JvSE_TestT_13"_s}) {
         const QString hint = f.find<QWidget>(name)->toolTip();
         QVERIFY2(hint.contains(u"powyżej 50 kW"_s) && hint.contains(u"2022"_s), qPrintable(name));
         QVERIFY2(hint.contains(u"„Grupa 1 i rodzaje prac”"_s), qPrintable(name));

@@ -1,5 +1,5 @@
-#include "regulations/qmx_tree.h"
 #include "mainwindowfixture.h"
+#include "regulations/qmx_tree.h"
 #include "shell/form_main.h"
 #include "toolkit/frameanimation.h"
 #include "toolkit/rtfview.h"
@@ -45,17 +45,18 @@ bool fillLibrary(TestDatabase &db)
         {14, "{\\rtf1\\ansi\\ansicpg1250 Uszkodzony \\'a3\\'b9cznik {\\b pogrub"},
         {3, longDocument()},
     };
-    return db.insertDocuments(documents) && db.exec({
-        u"INSERT INTO tree VALUES (1, NULL, 1, 'Regulacje prawne', NULL, 0, 1)"_s,
-        u"INSERT INTO tree VALUES (11, 1, 1, 'Prawo energetyczne', NULL, 2, 1)"_s,
-        u"INSERT INTO tree VALUES (12, 1, 1, 'Bez dokumentu', NULL, 2, 2)"_s,
-        u"INSERT INTO tree VALUES (13, 1, 1, 'Trzy litery', NULL, 2, 3)"_s,
-        u"INSERT INTO tree VALUES (14, 1, 1, 'Uszkodzony', NULL, 2, 4)"_s,
-        u"INSERT INTO tree VALUES (2, NULL, 0, 'Regulamin', NULL, 1, 2)"_s,
-        u"INSERT INTO tree VALUES (3, NULL, 1, 'Wiedza techniczna', NULL, 3, 3)"_s,
-        u"INSERT INTO tree VALUES (4, NULL, 0, 'Testy', NULL, 4, 4)"_s,
-        u"INSERT INTO tree VALUES (41, 4, 2, 'Test egzaminacyjny', NULL, 3, 1)"_s,
-    });
+    return db.insertDocuments(documents)
+        && db.exec({
+            u"INSERT INTO tree VALUES (1, NULL, 1, 'Regulacje prawne', NULL, 0, 1)"_s,
+            u"INSERT INTO tree VALUES (11, 1, 1, 'Prawo energetyczne', NULL, 2, 1)"_s,
+            u"INSERT INTO tree VALUES (12, 1, 1, 'Bez dokumentu', NULL, 2, 2)"_s,
+            u"INSERT INTO tree VALUES (13, 1, 1, 'Trzy litery', NULL, 2, 3)"_s,
+            u"INSERT INTO tree VALUES (14, 1, 1, 'Uszkodzony', NULL, 2, 4)"_s,
+            u"INSERT INTO tree VALUES (2, NULL, 0, 'Regulamin', NULL, 1, 2)"_s,
+            u"INSERT INTO tree VALUES (3, NULL, 1, 'Wiedza techniczna', NULL, 3, 3)"_s,
+            u"INSERT INTO tree VALUES (4, NULL, 0, 'Testy', NULL, 4, 4)"_s,
+            u"INSERT INTO tree VALUES (41, 4, 2, 'Test egzaminacyjny', NULL, 3, 1)"_s,
+        });
 }
 
 constexpr int NodeCount = 9;

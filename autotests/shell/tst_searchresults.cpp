@@ -1,5 +1,5 @@
-#include "regulations/qmx_tree.h"
 #include "mainwindowfixture.h"
+#include "regulations/qmx_tree.h"
 #include "shell/form_main.h"
 #include "shell/searchresultsview.h"
 #include "toolkit/rtfview.h"
@@ -38,22 +38,24 @@ bool fillLibrary(TestDatabase &db)
         {13, "{\\rtf1\\ansi\\ansicpg1250 Uszkodzony \\'a3\\'b9cznik {\\b pogrub"},
         {3, "{\\rtf1\\ansi\\ansicpg1250 Dozor: NAPI\\'caCIE sieci.\\par}"},
     };
-    return db.insertDocuments(documents) && db.exec({
-        u"INSERT INTO tree VALUES (1, NULL, 1, 'Regulacje prawne', NULL, 0, 1)"_s,
-        u"INSERT INTO tree VALUES (11, 1, 1, 'Prawo energetyczne', NULL, 2, 1)"_s,
-        u"INSERT INTO tree VALUES (12, 1, 1, 'Bez dokumentu', NULL, 2, 2)"_s,
-        u"INSERT INTO tree VALUES (13, 1, 1, 'Uszkodzony', NULL, 2, 3)"_s,
-        u"INSERT INTO tree VALUES (2, NULL, 0, 'Regulamin', NULL, 1, 2)"_s,
-        u"INSERT INTO tree VALUES (3, NULL, 1, 'Wiedza techniczna', NULL, 3, 3)"_s,
-        u"INSERT INTO tree VALUES (4, NULL, 0, 'Testy', NULL, 4, 4)"_s,
-        u"INSERT INTO tree VALUES (41, 4, 2, 'Test egzaminacyjny', NULL, 3, 1)"_s,
-        u"INSERT INTO test_pytania VALUES (7, '{\\rtf1\\ansi Jakie napi\\u281?cie ma sie\\u263? "
-        u"domowa?}', "
-        "'400 V', '110 V', '230 V, napiecie fazowe', 'C', 4)"_s,
-        u"INSERT INTO test_pytania VALUES (8, 'Czym gasi\u0107 po\u017car?', 'wod\u0105', "
-        "'ga\u015bnic\u0105', 'piaskiem', 'B', 29)"_s,
-        u"INSERT INTO test_zestaw (id_pytanie, poprawna_odpowiedz) VALUES (8, 'B')"_s,
-    });
+    return db.insertDocuments(documents)
+        && db.exec({
+            u"INSERT INTO tree VALUES (1, NULL, 1, 'Regulacje prawne', NULL, 0, 1)"_s,
+            u"INSERT INTO tree VALUES (11, 1, 1, 'Prawo energetyczne', NULL, 2, 1)"_s,
+            u"INSERT INTO tree VALUES (12, 1, 1, 'Bez dokumentu', NULL, 2, 2)"_s,
+            u"INSERT INTO tree VALUES (13, 1, 1, 'Uszkodzony', NULL, 2, 3)"_s,
+            u"INSERT INTO tree VALUES (2, NULL, 0, 'Regulamin', NULL, 1, 2)"_s,
+            u"INSERT INTO tree VALUES (3, NULL, 1, 'Wiedza techniczna', NULL, 3, 3)"_s,
+            u"INSERT INTO tree VALUES (4, NULL, 0, 'Testy', NULL, 4, 4)"_s,
+            u"INSERT INTO tree VALUES (41, 4, 2, 'Test egzaminacyjny', NULL, 3, 1)"_s,
+            u"INSERT INTO test_pytania VALUES (7, '{\\rtf1\\ansi Jakie napi\\u281?cie ma "
+            u"sie\\u263? "
+            u"domowa?}', "
+            "'400 V', '110 V', '230 V, napiecie fazowe', 'C', 4)"_s,
+            u"INSERT INTO test_pytania VALUES (8, 'Czym gasi\u0107 po\u017car?', 'wod\u0105', "
+            "'ga\u015bnic\u0105', 'piaskiem', 'B', 29)"_s,
+            u"INSERT INTO test_zestaw (id_pytanie, poprawna_odpowiedz) VALUES (8, 'B')"_s,
+        });
 }
 
 struct Fixture : MainWindowFixture

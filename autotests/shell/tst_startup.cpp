@@ -8,11 +8,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QStyle>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -117,7 +117,7 @@ void TestStartup::caption_data()
     QTest::addColumn<QString>("caption");
     QTest::newRow("release") << false << u"Voltaris"_s;
     QTest::newRow("pre-release")
-            << true << u"Voltaris   --- Wersja rozwojowa - Tylko do użytku wewnętrznego ---"_s;
+        << true << u"Voltaris   --- Wersja rozwojowa - Tylko do użytku wewnętrznego ---"_s;
 }
 
 void TestStartup::caption()
@@ -205,7 +205,8 @@ void TestStartup::startupFaults()
         QVERIFY(out.open(QIODevice::WriteOnly));
         if (fault == u"random"_s) {
             QByteArray bytes(4096, Qt::Uninitialized);
-            QRandomGenerator(11).fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+            QRandomGenerator(11).fillRange(reinterpret_cast<quint32 *>(bytes.data()),
+                                           bytes.size() / 4);
             out.write(bytes);
         }
     } else {

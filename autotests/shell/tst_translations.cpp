@@ -26,7 +26,8 @@ private slots:
 private:
     static QString buttonText(QMessageBox::StandardButton which)
     {
-        QMessageBox box(QMessageBox::Question, u"Voltaris"_s, u"?"_s, QMessageBox::Yes | QMessageBox::No);
+        QMessageBox box(QMessageBox::Question, u"Voltaris"_s, u"?"_s,
+                        QMessageBox::Yes | QMessageBox::No);
         return box.button(which)->text();
     }
 };

@@ -20,7 +20,8 @@ QStringList ScriptedMessageBoxes::errors() const
 {
     QStringList texts;
     for (const MessageBoxes::Request &request : m_shown) {
-        if (request.icon == QMessageBox::Critical && request.caption == MessageBoxes::applicationTitle())
+        if (request.icon == QMessageBox::Critical
+            && request.caption == MessageBoxes::applicationTitle())
             texts.append(request.text);
     }
     return texts;

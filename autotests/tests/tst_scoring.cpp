@@ -48,7 +48,8 @@ void TestScoring::score()
     QCOMPARE(result->wrong, wrong);
     QCOMPARE(result->percent, percent);
     QCOMPARE(result->passed, passed);
-    QCOMPARE(Scoring::verdict(passed), passed ? u"ZDAŁEŚ !!!"_s : u"MUSISZ SIE JESZCZE POUCZYC! :-("_s);
+    QCOMPARE(Scoring::verdict(passed),
+             passed ? u"ZDAŁEŚ !!!"_s : u"MUSISZ SIE JESZCZE POUCZYC! :-("_s);
 }
 
 void TestScoring::nothingToScore()
@@ -72,15 +73,19 @@ void TestScoring::unanswered()
     QStringList rows;
     for (int lp = 1; lp <= 10; ++lp) {
         const QString given = lp == 4 ? u"NULL"_s : lp == 9 ? u"' '"_s : u"'B'"_s;
-        rows << u"INSERT INTO \"%1\" (id_pytanie, poprawna_odpowiedz, udzielona_odpowiedz) VALUES (%2, 'A', %3)"_s
-                        .arg(table).arg(lp).arg(given);
+        rows
+            << u"INSERT INTO \"%1\" (id_pytanie, poprawna_odpowiedz, udzielona_odpowiedz) VALUES (%2, 'A', %3)"_s
+                   .arg(table)
+                   .arg(lp)
+                   .arg(given);
     }
     QVERIFY(db.exec(rows));
     QCOMPARE(Scoring::firstUnanswered(db.database(), table), std::optional<int>(4));
     QVERIFY(db.exec({u"UPDATE \"%1\" SET udzielona_odpowiedz = 'C' WHERE lp = 4"_s.arg(table)}));
     QCOMPARE(Scoring::firstUnanswered(db.database(), table), std::optional<int>(9));
     QVERIFY(db.exec({u"UPDATE \"%1\" SET udzielona_odpowiedz = 'a' WHERE lp = 9"_s.arg(table)}));
-    QCOMPARE(Scoring::firstUnanswered(db.database(), table), std::optional<int>(9)); // only capitals count
+    QCOMPARE(Scoring::firstUnanswered(db.database(), table),
+             std::optional<int>(9)); // only capitals count
     QVERIFY(db.exec({u"UPDATE \"%1\" SET udzielona_odpowiedz = 'A' WHERE lp = 9"_s.arg(table)}));
     QCOMPARE(Scoring::firstUnanswered(db.database(), table), std::nullopt);
 }
@@ -90,8 +95,10 @@ void TestScoring::countsFromTheTable()
     TestDatabase db;
     QStringList rows;
     for (int lp = 1; lp <= 25; ++lp)
-        rows << u"INSERT INTO test_zestaw (id_pytanie, poprawna_odpowiedz, udzielona_odpowiedz) VALUES (%1, 'A', '%2')"_s
-                        .arg(lp).arg(lp <= 18 ? u"A"_s : u"C"_s);
+        rows
+            << u"INSERT INTO test_zestaw (id_pytanie, poprawna_odpowiedz, udzielona_odpowiedz) VALUES (%1, 'A', '%2')"_s
+                   .arg(lp)
+                   .arg(lp <= 18 ? u"A"_s : u"C"_s);
     QVERIFY(db.exec(rows));
     const auto result = Scoring::score(db.database(), u"test_zestaw"_s);
     QVERIFY(result);
@@ -106,20 +113,25 @@ void TestScoring::countsFromTheTable()
 void TestScoring::repeatClearsEveryAnswer()
 {
     TestDatabase db;
-    QVERIFY(db.exec({u"INSERT INTO test_T_zestaw (id_pytanie, poprawna_odpowiedz, udzielona_odpowiedz) VALUES (7, 'A', 'A')"_s,
-                     u"INSERT INTO test_T_zestaw (id_pytanie, poprawna_odpowiedz, udzielona_odpowiedz) VALUES (3, 'B', NULL)"_s}));
+    QVERIFY(db.exec(
+        {u"INSERT INTO test_T_zestaw (id_pytanie, poprawna_odpowiedz, udzielona_odpowiedz) VALUES (7, 'A', 'A')"_s,
+         u"INSERT INTO test_T_zestaw (id_pytanie, poprawna_odpowiedz, udzielona_odpowiedz) VALUES (3, 'B', NULL)"_s}));
     Scoring::clearAnswers(db.database(), u"test_T_zestaw"_s);
-    QCOMPARE(db.scalar(u"SELECT group_concat(id_pytanie || '[' || udzielona_odpowiedz || ']', ',') FROM (SELECT * FROM test_T_zestaw ORDER BY lp)"_s).toString(),
-             u"7[ ],3[ ]"_s);
+    QCOMPARE(
+        db.scalar(
+              u"SELECT group_concat(id_pytanie || '[' || udzielona_odpowiedz || ']', ',') FROM (SELECT * FROM test_T_zestaw ORDER BY lp)"_s)
+            .toString(),
+        u"7[ ],3[ ]"_s);
     QCOMPARE(Scoring::firstUnanswered(db.database(), u"test_T_zestaw"_s), std::optional<int>(1));
 }
 
 void TestScoring::setWalksAndStoresAnswers()
 {
     TestDatabase db;
-    QVERIFY(db.exec({u"INSERT INTO test_zestaw (id_pytanie, poprawna_odpowiedz) VALUES (11, 'A')"_s,
-                     u"INSERT INTO test_zestaw (id_pytanie, poprawna_odpowiedz) VALUES (12, 'B')"_s,
-                     u"INSERT INTO test_zestaw (id_pytanie, poprawna_odpowiedz) VALUES (13, 'C')"_s}));
+    QVERIFY(
+        db.exec({u"INSERT INTO test_zestaw (id_pytanie, poprawna_odpowiedz) VALUES (11, 'A')"_s,
+                 u"INSERT INTO test_zestaw (id_pytanie, poprawna_odpowiedz) VALUES (12, 'B')"_s,
+                 u"INSERT INTO test_zestaw (id_pytanie, poprawna_odpowiedz) VALUES (13, 'C')"_s}));
     TestSet set(u"test_zestaw"_s);
     set.open(db.database());
     QCOMPARE(set.rowCount(), 3);
@@ -129,7 +141,8 @@ void TestScoring::setWalksAndStoresAnswers()
     QVERIFY(!set.current()->isAnswered());
     set.postAnswer(db.database(), u"B"_s);
     QVERIFY(set.current()->isAnswered());
-    QCOMPARE(db.scalar(u"SELECT udzielona_odpowiedz FROM test_zestaw WHERE lp = 3"_s).toString(), u"B"_s);
+    QCOMPARE(db.scalar(u"SELECT udzielona_odpowiedz FROM test_zestaw WHERE lp = 3"_s).toString(),
+             u"B"_s);
     QVERIFY(!set.locate(4));
     QCOMPARE(set.current()->lp, 3); // a missing row leaves the current one
     set.close();

@@ -26,14 +26,14 @@ void TestMessageBoxes::fullStop_data()
 
     QTest::newRow("ends in a letter") << u"no such table: tree"_s << u"no such table: tree."_s;
     QTest::newRow("ends in a digit") << u"Błąd 42"_s << u"Błąd 42."_s;
-    QTest::newRow("ends in a Polish letter") << u"Brak pliku bazy źródłowej"_s
-                                             << u"Brak pliku bazy źródłowej."_s;
+    QTest::newRow("ends in a Polish letter")
+        << u"Brak pliku bazy źródłowej"_s << u"Brak pliku bazy źródłowej."_s;
     QTest::newRow("ends in a full stop") << u"Już jest kropka."_s << u"Już jest kropka."_s;
     QTest::newRow("ends in an exclamation mark") << u"Uwaga!"_s << u"Uwaga!"_s;
     QTest::newRow("ends in a closing bracket") << u"Błąd (kod 5)"_s << u"Błąd (kod 5)"_s;
     QTest::newRow("ends in a comma") << u"a,"_s << u"a,"_s;
-    QTest::newRow("ends in a slash, which sorts after the stop") << u"katalog db/"_s
-                                                                 << u"katalog db/."_s;
+    QTest::newRow("ends in a slash, which sorts after the stop")
+        << u"katalog db/"_s << u"katalog db/."_s;
     QTest::newRow("ends in a question mark, which sorts after the stop") << u"Czy?"_s << u"Czy?."_s;
     QTest::newRow("ends in a quote") << u"Plik \"a\""_s << u"Plik \"a\""_s;
     QTest::newRow("empty") << QString() << QString();
@@ -68,8 +68,8 @@ void TestMessageBoxes::guardedOperationStopsAtTheError()
         steps << u"second"_s;
     });
     QVERIFY(!completed);
-    QCOMPARE(steps, QStringList{u"first"_s});
-    QCOMPARE(boxes.errors(), QStringList{u"disk I/O error."_s});
+    QCOMPARE(steps, QStringList {u"first"_s});
+    QCOMPARE(boxes.errors(), QStringList {u"disk I/O error."_s});
 
     QVERIFY(runGuarded(nullptr, [&] { steps << u"third"_s; }));
     QCOMPARE(boxes.count(), 1);

@@ -12,12 +12,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMutex>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
-#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -333,8 +333,7 @@ void TestWorker::animationOfTheCallersOwnReplacesTheDots()
     QWidget *shown = nullptr;
     Worker worker(m_parent.get(), TestSettings,
                   [&](Worker &self) {
-                      self.runOnUiThread(
-                              [&] { shown = child<QWidget>(self, u"busyAnimation"_s); });
+                      self.runOnUiThread([&] { shown = child<QWidget>(self, u"busyAnimation"_s); });
                   },
                   {});
     QPointer<QWidget> made;

@@ -5,8 +5,8 @@
 //
 //   bench_draws [runs]
 
-#include "benchutil.h"
 #include "benchdatabase.h"
+#include "benchutil.h"
 #include "data/schema.h"
 #include "data/shuffle.h"
 #include "data/sql.h"
@@ -30,14 +30,15 @@ namespace {
 
 constexpr int BankSize = 32767;
 
-
 void fillBank(const QSqlDatabase &db)
 {
     static const int codes[] = {1,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
                                 17, 18, 19, 21, 22, 23, 24, 25, 27, 28, 29, 30, 31, 32};
     Sql::Transaction transaction(db);
-    QSqlQuery insert = Sql::prepare(db, QStringLiteral("INSERT INTO test_pytania (id_pytanie, pytanie, odp_A, odp_B, odp_C, "
-                                                       "poprawna_odpowiedz, id_dzial) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    QSqlQuery insert = Sql::prepare(
+        db,
+        QStringLiteral("INSERT INTO test_pytania (id_pytanie, pytanie, odp_A, odp_B, odp_C, "
+                       "poprawna_odpowiedz, id_dzial) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     for (int id = 1; id <= BankSize; ++id) {
         insert.bindValue(0, id);
         insert.bindValue(1, QByteArray("{\\rtf1 Pytanie}"));
@@ -55,7 +56,8 @@ void fillBank(const QSqlDatabase &db)
 void examDrawRowByRow(const QSqlDatabase &db, const ExamTestConfig &config)
 {
     Sql::exec(db, QStringLiteral("DELETE FROM test_zestaw"));
-    rebuildKeysRowByRow(db, MaxColumnValue(db, QStringLiteral("test_pytania"), QStringLiteral("id_pytanie")));
+    rebuildKeysRowByRow(
+        db, MaxColumnValue(db, QStringLiteral("test_pytania"), QStringLiteral("id_pytanie")));
     for (const DrawStatement &statement : ExamDraw::statements(config))
         runDrawStatement(db, statement);
 }
@@ -78,11 +80,15 @@ int main(int argc, char *argv[])
         const double thematic = medianMs(runs, [&] { ThematicDraw::run(db, counts); });
         const int rowByRowRuns = std::min(runs, 3);
         const double rowByRow = medianMs(rowByRowRuns, [&] { examDrawRowByRow(db, config); });
-        const int thematicRows = MaxColumnValue(db, QStringLiteral("test_T_zestaw"), QStringLiteral("lp"));
+        const int thematicRows
+            = MaxColumnValue(db, QStringLiteral("test_T_zestaw"), QStringLiteral("lp"));
         std::printf("bank of %d questions\n", BankSize);
-        std::printf("  exam draw (25 questions), one transaction:  %8.1f ms  (median of %d)\n", exam, runs);
-        std::printf("  thematic draw, 150 of each section (%d):    %8.1f ms  (median of %d)\n", thematicRows, thematic, runs);
-        std::printf("  exam draw, keys posted row by row:          %8.1f ms  (median of %d)\n", rowByRow, rowByRowRuns);
+        std::printf("  exam draw (25 questions), one transaction:  %8.1f ms  (median of %d)\n",
+                    exam, runs);
+        std::printf("  thematic draw, 150 of each section (%d):    %8.1f ms  (median of %d)\n",
+                    thematicRows, thematic, runs);
+        std::printf("  exam draw, keys posted row by row:          %8.1f ms  (median of %d)\n",
+                    rowByRow, rowByRowRuns);
         std::printf("  ratio row by row / one transaction:         %8.0f\n", rowByRow / exam);
     } catch (const Error &error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.message()));

@@ -49,7 +49,8 @@ bool buildLibrary(const QString &file, const QByteArray &document)
         QSqlQuery begin(db);
         begin.exec(QStringLiteral("BEGIN"));
         // Sections are headings; every other node, the document's among them, a document node.
-        insertBenchTree(db, NodeCount, [](int id) { return id <= 4 && id != DocumentNode ? 0 : 1; });
+        insertBenchTree(db, NodeCount,
+                        [](int id) { return id <= 4 && id != DocumentNode ? 0 : 1; });
         QSqlQuery doc(db);
         doc.prepare(QStringLiteral("INSERT INTO tree_documents VALUES (?, ?)"));
         doc.addBindValue(DocumentNode);
@@ -73,7 +74,8 @@ int main(int argc, char *argv[])
     drawOffscreenByDefault();
     QApplication application(argc, argv);
     const int runs = runsArgument(argc, argv);
-    QFile source(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(VOLTARIS_BENCH_DOCUMENT));
+    QFile source(argc > 2 ? QString::fromLocal8Bit(argv[2])
+                          : QStringLiteral(VOLTARIS_BENCH_DOCUMENT));
     if (!source.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(source.fileName()));
         return 1;
@@ -120,7 +122,8 @@ int main(int argc, char *argv[])
         if (window->currentPageName() != QLatin1String("NP_Document"))
             return 1;
     }
-    std::printf("main window on a tree of %d nodes: %.1f ms (median of %d)\n", nodes, median(creation), runs);
+    std::printf("main window on a tree of %d nodes: %.1f ms (median of %d)\n", nodes,
+                median(creation), runs);
     std::printf("document of %.1f MB from the click to the screen: %.1f ms (median of %d)\n",
                 document.size() / 1e6, median(showing), runs);
     return 0;

@@ -4,8 +4,8 @@
 //
 //   bench_randomkeys [runs]
 
-#include "benchutil.h"
 #include "benchdatabase.h"
+#include "benchutil.h"
 #include "data/schema.h"
 #include "data/shuffle.h"
 #include "data/sql.h"
@@ -34,8 +34,8 @@ int main(int argc, char *argv[])
         std::printf("RebuildRandomKeys, one transaction, median of %d runs\n", runs);
         for (int n : {1000, 10000, 32767}) {
             const double ms = medianMs(runs, [&] {
-                RebuildRandomKeys(db, QStringLiteral("test_pytania_random"), QStringLiteral("random"),
-                                  QStringLiteral("id_pytanie"), n);
+                RebuildRandomKeys(db, QStringLiteral("test_pytania_random"),
+                                  QStringLiteral("random"), QStringLiteral("id_pytanie"), n);
             });
             std::printf("  n = %5d: %8.2f ms  (%.2f us a key)\n", n, ms, ms * 1000 / n);
         }

@@ -230,8 +230,8 @@ void buildLibrary(Library &library)
             Sql::exec(insert);
         }
         // The bank, in RTF as the content tool stores it.
-        QSqlQuery question
-            = Sql::prepare(db, QStringLiteral("INSERT INTO test_pytania VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        QSqlQuery question = Sql::prepare(
+            db, QStringLiteral("INSERT INTO test_pytania VALUES (?, ?, ?, ?, ?, ?, ?)"));
         for (int id = 1; id <= QuestionCount; ++id) {
             question.addBindValue(id);
             question.addBindValue(rtfParagraph(sentence(random, 14) + u'?'));
@@ -424,7 +424,8 @@ int main(int argc, char *argv[])
             bank.load(Database::connection());
             Database::close();
             QList<SearchDocument> documents;
-            for (int index = 0; TreeNodeItem *node = TreeIndex::nodeAt(window.tree(), index); ++index) {
+            for (int index = 0; TreeNodeItem *node = TreeIndex::nodeAt(window.tree(), index);
+                 ++index) {
                 if (node->node().NodeType == 1)
                     documents.append({index, node->node().ItemId, node->text(0)});
             }
@@ -465,8 +466,9 @@ int main(int argc, char *argv[])
                 heapGrowth / 1e6);
     std::printf("every match at once, %d questions in the bank, phrase of three letters:\n",
                 QuestionCount);
-    std::printf("(d) fresh window, documents and bank read: %.1f ms  = %.2f x yardstick (goal <= 1.2)\n",
-                median(everywhereCold), median(everywhereRatio));
+    std::printf(
+        "(d) fresh window, documents and bank read: %.1f ms  = %.2f x yardstick (goal <= 1.2)\n",
+        median(everywhereCold), median(everywhereRatio));
     std::printf("(e) again, same window:                    %.1f ms  (goal < 150 ms); "
                 "%d results, %d shown\n",
                 median(everywhereWarm), everywhereTotal, everywhereShown);

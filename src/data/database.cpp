@@ -29,7 +29,7 @@ QString threadConnectionName()
 QString cannotOpen(const QString &filePath, const QString &reason)
 {
     return QCoreApplication::translate("Database", "Nie można otworzyć bazy danych \"%1\": %2")
-            .arg(QDir::toNativeSeparators(filePath), reason);
+        .arg(QDir::toNativeSeparators(filePath), reason);
 }
 
 } // namespace
@@ -43,8 +43,9 @@ QSqlDatabase Database::openConnection(const QString &connectionName, const QStri
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     // mode=rw: SQLite opens the file for writing where it may, read-only
     // where the file is write-protected, and never creates a new one.
-    db.setDatabaseName(QUrl::fromLocalFile(filePath).toString(QUrl::FullyEncoded)
-                       + (access == Access::ReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
+    db.setDatabaseName(
+        QUrl::fromLocalFile(filePath).toString(QUrl::FullyEncoded)
+        + (access == Access::ReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=30000"));
     QString failure;
     if (!db.open()) {
@@ -88,7 +89,7 @@ void Database::close()
 bool Database::isOpen()
 {
     return QSqlDatabase::contains(MainConnection)
-            && QSqlDatabase::database(MainConnection, false).isOpen();
+        && QSqlDatabase::database(MainConnection, false).isOpen();
 }
 
 QSqlDatabase Database::connection()

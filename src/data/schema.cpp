@@ -37,12 +37,9 @@ QStringList contentTableNames()
 
 QStringList userTableNames()
 {
-    return {QStringLiteral("notes"),
-            QStringLiteral("test_zestaw"),
-            QStringLiteral("test_T_zestaw"),
-            QStringLiteral("test_pytania_random"),
-            QStringLiteral("historia_testow"),
-            QStringLiteral("historia_odpowiedzi"),
+    return {QStringLiteral("notes"),           QStringLiteral("test_zestaw"),
+            QStringLiteral("test_T_zestaw"),   QStringLiteral("test_pytania_random"),
+            QStringLiteral("historia_testow"), QStringLiteral("historia_odpowiedzi"),
             QStringLiteral("ustne_powtorki")};
 }
 

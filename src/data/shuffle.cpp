@@ -8,7 +8,8 @@
 
 namespace {
 
-QString identifier(const QSqlDatabase &database, const QString &name, QSqlDriver::IdentifierType type)
+QString identifier(const QSqlDatabase &database, const QString &name,
+                   QSqlDriver::IdentifierType type)
 {
     return database.driver()->escapeIdentifier(name, type);
 }
@@ -19,8 +20,8 @@ int MaxColumnValue(const QSqlDatabase &database, const QString &table, const QSt
                    const QString &condition)
 {
     QString statement = QStringLiteral("select max(")
-            + identifier(database, column, QSqlDriver::FieldName) + QStringLiteral(") as maxval from ")
-            + identifier(database, table, QSqlDriver::TableName);
+        + identifier(database, column, QSqlDriver::FieldName) + QStringLiteral(") as maxval from ")
+        + identifier(database, table, QSqlDriver::TableName);
     if (!condition.isEmpty())
         statement += QStringLiteral("\r\nwhere ") + condition;
     QSqlQuery query = Sql::exec(database, statement);
@@ -37,12 +38,12 @@ void RebuildRandomKeys(const QSqlDatabase &database, const QString &table,
 
     Sql::Transaction transaction(database);
     Sql::exec(database, QStringLiteral("delete from ") + tableName);
-    QSqlQuery insert = Sql::prepare(
-            database,
-            QStringLiteral("insert into ") + tableName + u'('
-                    + identifier(database, idColumn, QSqlDriver::FieldName) + u','
-                    + identifier(database, randomColumn, QSqlDriver::FieldName)
-                    + QStringLiteral(") values (?, ?)"));
+    QSqlQuery insert
+        = Sql::prepare(database,
+                       QStringLiteral("insert into ") + tableName + u'('
+                           + identifier(database, idColumn, QSqlDriver::FieldName) + u','
+                           + identifier(database, randomColumn, QSqlDriver::FieldName)
+                           + QStringLiteral(") values (?, ?)"));
     for (int id = 1; id <= n; ++id) {
         insert.bindValue(0, id);
         insert.bindValue(1, int(random.bounded(RandomKeyCount)));

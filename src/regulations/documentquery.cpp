@@ -16,7 +16,7 @@ constexpr auto DocumentStatement = "SELECT * FROM tree_documents\r\nwhere item_i
 QString cannotSave(const QString &path, const QString &reason)
 {
     return QCoreApplication::translate("DocumentQuery", "Nie można zapisać pliku \"%1\": %2")
-            .arg(QDir::toNativeSeparators(path), reason);
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 } // namespace

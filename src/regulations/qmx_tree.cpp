@@ -3,8 +3,8 @@
 #include "data/sql.h"
 
 #include <QSignalBlocker>
-#include <QSqlRecord>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVariant>

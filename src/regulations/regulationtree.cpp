@@ -36,8 +36,8 @@ const QList<QIcon> &RegulationTree::imageList()
         for (int selected = 0; selected < 2; ++selected) {
             for (int subject = 0; subject < 5; ++subject) {
                 const QString name = QStringLiteral(":/regulations/icons/tree-%1%2.svg")
-                                             .arg(subject)
-                                             .arg(selected ? QStringLiteral("-selected") : QString());
+                                         .arg(subject)
+                                         .arg(selected ? QStringLiteral("-selected") : QString());
                 list.append(QIcon(renderIcon(name)));
             }
         }
@@ -71,10 +71,11 @@ RegulationTree::RegulationTree(QWidget *parent) : QTreeWidget(parent)
     for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
     setPalette(colours);
-    setStyleSheet(QStringLiteral("QTreeView::item { height: %1px; }"
-                                 "QTreeView::item:hover:!selected { background: rgb(222, 234, 252); "
-                                 "color: rgb(0, 0, 160); }")
-                          .arg(RowHeight));
+    setStyleSheet(
+        QStringLiteral("QTreeView::item { height: %1px; }"
+                       "QTreeView::item:hover:!selected { background: rgb(222, 234, 252); "
+                       "color: rgb(0, 0, 160); }")
+            .arg(RowHeight));
 
     connect(this, &QTreeWidget::currentItemChanged, this, &RegulationTree::singleExpand);
     connect(this, &QTreeView::expanded, this, &RegulationTree::refuseExpansion);
@@ -205,7 +206,8 @@ void RegulationTree::refuseExpansion(const QModelIndex &index)
     collapse(index);
 }
 
-void RegulationTree::drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const
+void RegulationTree::drawBranches(QPainter *painter, const QRect &rect,
+                                  const QModelIndex &index) const
 {
     // Dotted red connecting lines; the top level has none.
     QTreeWidget::drawBranches(painter, rect, index);

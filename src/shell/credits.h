@@ -7,6 +7,7 @@
 // the splash picture, the about page and the navigation bar.
 namespace Credits {
 
+// clang-format off
 inline QString productTitle() { return QStringLiteral("Voltaris"); }
 inline QString publisher() { return QStringLiteral("Wydawnictwo Techniczne Ampera sp. z o.o."); }
 inline QString publisherTagline() { return QStringLiteral("Literatura fachowa dla elektryków i energetyków"); }
@@ -24,4 +25,5 @@ inline QString makerSite() { return QStringLiteral("lumenik.example"); }
 
 inline QUrl siteUrl(const QString &address) { return QUrl(QStringLiteral("https://") + address); }
 
+// clang-format on
 } // namespace Credits

@@ -12,14 +12,6 @@
 #include "regulations/regulationtree.h"
 #include "searchanimation.h"
 #include "searchresultsview.h"
-#include "toolkit/collapsiblesplitter.h"
-#include "toolkit/filedialogs.h"
-#include "toolkit/hintdelaystyle.h"
-#include "toolkit/messageboxes.h"
-#include "toolkit/navigationbutton.h"
-#include "toolkit/rtfview.h"
-#include "toolkit/worker.h"
-#include "toolkit/zoomlevel.h"
 #include "tests/answerpage.h"
 #include "tests/examconfigpage.h"
 #include "tests/oralconfigpage.h"
@@ -33,6 +25,14 @@
 #include "tests/testrunner.h"
 #include "tests/thematicconfigpage.h"
 #include "tests/thematicdraw.h"
+#include "toolkit/collapsiblesplitter.h"
+#include "toolkit/filedialogs.h"
+#include "toolkit/hintdelaystyle.h"
+#include "toolkit/messageboxes.h"
+#include "toolkit/navigationbutton.h"
+#include "toolkit/rtfview.h"
+#include "toolkit/worker.h"
+#include "toolkit/zoomlevel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -71,7 +71,8 @@ QString databaseDirectory(const TF_Main::Options &options)
 
 QString userDataLine(const TF_Main::Options &options)
 {
-    const QString path = QDir(databaseDirectory(options)).filePath(QLatin1String(Database::FileName));
+    const QString path
+        = QDir(databaseDirectory(options)).filePath(QLatin1String(Database::FileName));
     QString line = QStringLiteral("Twoje notatki i testy: ") + QDir::toNativeSeparators(path);
     if (options.databaseReadOnly)
         line += QStringLiteral(" (tylko do odczytu)");
@@ -88,14 +89,15 @@ void installHintDelay(int delayMs)
     if (qobject_cast<HintDelayStyle *>(QApplication::style()))
         return;
     QApplication::setStyle(
-            new HintDelayStyle(delayMs, QStyleFactory::create(QApplication::style()->name())));
+        new HintDelayStyle(delayMs, QStyleFactory::create(QApplication::style()->name())));
 }
 
 QFont tahoma(int points)
 {
     QFont font(QStringLiteral("Tahoma"));
     // Where Tahoma is missing, a face of similar width rather than the wide default.
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    font.setFamilies(
+        {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     font.setPointSize(points);
     return font;
 }
@@ -132,7 +134,8 @@ class ClickFilter : public QObject
 {
 public:
     ClickFilter(QObject *parent, std::function<void()> onClick)
-        : QObject(parent), m_onClick(std::move(onClick)) { }
+        : QObject(parent), m_onClick(std::move(onClick))
+    { }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -183,13 +186,13 @@ const QStringList &TF_Main::pageNames()
         QStringLiteral("NP_About"),   QStringLiteral("NP_Empty"),   QStringLiteral("NP_Document"),
         QStringLiteral("NP_Test_0"),  QStringLiteral("NP_Test_1"),  QStringLiteral("NP_Test_2"),
         QStringLiteral("NP_TestT_0"), QStringLiteral("NP_TestT_1"), QStringLiteral("NP_TestT_2"),
-        QStringLiteral("NP_TestT_3"), QStringLiteral("NP_Help"),     QStringLiteral("NP_Postepy"),
-        QStringLiteral("NP_Ustny_0"), QStringLiteral("NP_Ustny_1"),  QStringLiteral("NP_Ustny_2"),
+        QStringLiteral("NP_TestT_3"), QStringLiteral("NP_Help"),    QStringLiteral("NP_Postepy"),
+        QStringLiteral("NP_Ustny_0"), QStringLiteral("NP_Ustny_1"), QStringLiteral("NP_Ustny_2"),
     };
     return names;
 }
 
-TF_Main::TF_Main(QWidget *parent) : TF_Main(Options{.prerelease = IsPrereleaseBuild()}, parent) { }
+TF_Main::TF_Main(QWidget *parent) : TF_Main(Options {.prerelease = IsPrereleaseBuild()}, parent) { }
 
 TF_Main::TF_Main(const Options &options, QWidget *parent)
     : QMainWindow(parent), m_options(options), m_documentZoom(new ZoomLevel(this)),
@@ -310,10 +313,10 @@ QWidget *TF_Main::buildNavigationBar()
     // At the design width the buttons on the right are cut off rather than
     // making the window wider.
     JVP_TopPanek->setMinimumWidth(1);
-    JVP_TopPanek->setStyleSheet(QStringLiteral(
-            "#JVP_TopPanek { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-            "stop:0 rgb(236, 242, 255), stop:1 rgb(194, 215, 248)); "
-            "border-bottom: 1px solid rgb(131, 162, 243); }"));
+    JVP_TopPanek->setStyleSheet(
+        QStringLiteral("#JVP_TopPanek { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                       "stop:0 rgb(236, 242, 255), stop:1 rgb(194, 215, 248)); "
+                       "border-bottom: 1px solid rgb(131, 162, 243); }"));
     auto *bar = new QHBoxLayout(JVP_TopPanek);
     bar->setContentsMargins(0, 0, 0, 0);
     bar->setSpacing(0);
@@ -331,7 +334,8 @@ QWidget *TF_Main::buildNavigationBar()
         if (width > 0) {
             // A face wider than the designed one is narrowed to the designed
             // width, so that the bar still fits the smallest window.
-            for (int stretch = 96; button->sizeHint().width() > width && stretch >= 80; stretch -= 4) {
+            for (int stretch = 96; button->sizeHint().width() > width && stretch >= 80;
+                 stretch -= 4) {
                 font.setStretch(stretch);
                 button->setFont(font);
             }
@@ -341,19 +345,20 @@ QWidget *TF_Main::buildNavigationBar()
         return button;
     };
     using Kind = NavigationButton::Kind;
-    add(JvNPB_Regulacje, "JvNPB_Regulacje", QStringLiteral("Regulacje prawne"), 115, icons.value(0));
-    add(JvNPB_Regulamin, "JvNPB_Regulamin", QStringLiteral("Regulamin i tryb nadawania uprawnień"), 214,
-        icons.value(1));
+    add(JvNPB_Regulacje, "JvNPB_Regulacje", QStringLiteral("Regulacje prawne"), 115,
+        icons.value(0));
+    add(JvNPB_Regulamin, "JvNPB_Regulamin", QStringLiteral("Regulamin i tryb nadawania uprawnień"),
+        214, icons.value(1));
     add(JvNPB_Pytania, "JvNPB_Pytania", QStringLiteral("Wiedza techniczna"), 128, icons.value(3));
     add(JvNPB_Testy, "JvNPB_Testy", QStringLiteral("Testy"), 56, icons.value(4));
     add(JvNPB_Filler, "JvNPB_Filler", QString(), 0, {}, Kind::Filler);
     add(JvNPB_Notatnik, "JvNPB_Notatnik", QStringLiteral("Notatnik"), 68,
         Pictures::icon(QStringLiteral("notes"), 16))
-            ->setToolTip(QStringLiteral("Pozwala zapisywać notatki w notatniku"));
+        ->setToolTip(QStringLiteral("Pozwala zapisywać notatki w notatniku"));
     add(JvNPB_About, "JvNPB_About", QStringLiteral("O programie"), 67)
-            ->setToolTip(QStringLiteral("Wyświetla informacje o programie"));
+        ->setToolTip(QStringLiteral("Wyświetla informacje o programie"));
     add(JvNavPanelButton1, "JvNavPanelButton1", Credits::publisherSite(), 92, {}, Kind::Link)
-            ->setToolTip(QStringLiteral("Otwiera stronę wydawnictwa"));
+        ->setToolTip(QStringLiteral("Otwiera stronę wydawnictwa"));
 
     connect(JvNPB_Regulacje, &QAbstractButton::clicked, this, &TF_Main::JvNPB_RegulacjeClick);
     connect(JvNPB_Regulamin, &QAbstractButton::clicked, this, &TF_Main::JvNPB_RegulaminClick);
@@ -382,8 +387,10 @@ QWidget *TF_Main::buildLeftPane()
     JvTV_LeftTree = new RegulationTree(JvxSplitter1);
     JvTV_LeftTree->setObjectName(QStringLiteral("JvTV_LeftTree"));
     JvTV_LeftTree->setExpansionGate([this] { return FTreeReady; });
-    connect(JvTV_LeftTree, &QTreeWidget::itemSelectionChanged, this, &TF_Main::JvTV_LeftTreeSelectionChange);
-    connect(JvTV_LeftTree, &RegulationTree::selectedNodePressed, this, &TF_Main::JvTV_LeftTreeSelectionChange);
+    connect(JvTV_LeftTree, &QTreeWidget::itemSelectionChanged, this,
+            &TF_Main::JvTV_LeftTreeSelectionChange);
+    connect(JvTV_LeftTree, &RegulationTree::selectedNodePressed, this,
+            &TF_Main::JvTV_LeftTreeSelectionChange);
 
     P_LeftSearch = new QWidget(JvxSplitter1);
     P_LeftSearch->setObjectName(QStringLiteral("P_LeftSearch"));
@@ -402,8 +409,9 @@ QWidget *TF_Main::buildLeftPane()
     CB_SearchThisDocOnly = new QCheckBox(QStringLiteral("Tyklo w tym dokumencie"), P_LeftSearch);
     CB_SearchThisDocOnly->setObjectName(QStringLiteral("CB_SearchThisDocOnly"));
     CB_SearchThisDocOnly->setChecked(true);
-    CB_SearchThisDocOnly->setStyleSheet(QStringLiteral("QCheckBox { color: white; }"
-                                                       "QCheckBox:disabled { color: rgb(215, 225, 250); }"));
+    CB_SearchThisDocOnly->setStyleSheet(
+        QStringLiteral("QCheckBox { color: white; }"
+                       "QCheckBox:disabled { color: rgb(215, 225, 250); }"));
     BB_Find = new QPushButton(QStringLiteral("Znajdź"), P_LeftSearch);
     BB_Find->setObjectName(QStringLiteral("BB_Find"));
     connect(BB_Find, &QAbstractButton::clicked, this, &TF_Main::BB_FindClick);
@@ -411,7 +419,7 @@ QWidget *TF_Main::buildLeftPane()
     BB_FindAll = new QPushButton(QStringLiteral("Wszystkie"), P_LeftSearch);
     BB_FindAll->setObjectName(QStringLiteral("BB_FindAll"));
     BB_FindAll->setToolTip(
-            QStringLiteral("Wszystkie wystąpienia w dokumentach i pytaniach (Ctrl+Shift+F)"));
+        QStringLiteral("Wszystkie wystąpienia w dokumentach i pytaniach (Ctrl+Shift+F)"));
     connect(BB_FindAll, &QAbstractButton::clicked, this, &TF_Main::BB_FindAllClick);
     auto *findAll = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), this);
     connect(findAll, &QShortcut::activated, this, &TF_Main::BB_FindAllClick);
@@ -429,7 +437,8 @@ QWidget *TF_Main::buildLeftPane()
     JvxSplitter1->setSizes({400, 107});
     layout->addWidget(JvxSplitter1, 1);
 
-    JvSB_Help = new NavigationButton(QStringLiteral("   Pomoc"), NavigationButton::Kind::Button, P_Left);
+    JvSB_Help
+        = new NavigationButton(QStringLiteral("   Pomoc"), NavigationButton::Kind::Button, P_Left);
     JvSB_Help->setObjectName(QStringLiteral("JvSB_Help"));
     JvSB_Help->setFixedHeight(25);
     JvSB_Help->setIcon(Pictures::icon(QStringLiteral("help"), 16));
@@ -455,11 +464,14 @@ QWidget *TF_Main::buildContentArea()
     JvTB_Document->setIconSize(QSize(16, 16));
     JvTB_Document->setMovable(false);
     JvTB_Document->addSeparator();
-    TB_DocSave = JvTB_Document->addAction(Pictures::icon(QStringLiteral("save"), 16), QStringLiteral("Zapisz"));
+    TB_DocSave = JvTB_Document->addAction(Pictures::icon(QStringLiteral("save"), 16),
+                                          QStringLiteral("Zapisz"));
     TB_DocSave->setObjectName(QStringLiteral("TB_DocSave"));
-    TB_DocSave->setToolTip(QStringLiteral("Zapisuje dany dokument do pliku który można później edytwać"));
+    TB_DocSave->setToolTip(
+        QStringLiteral("Zapisuje dany dokument do pliku który można później edytwać"));
     JvTB_Document->addSeparator();
-    TB_DocPrint = JvTB_Document->addAction(Pictures::icon(QStringLiteral("print"), 16), QStringLiteral("Drukuj"));
+    TB_DocPrint = JvTB_Document->addAction(Pictures::icon(QStringLiteral("print"), 16),
+                                           QStringLiteral("Drukuj"));
     TB_DocPrint->setObjectName(QStringLiteral("TB_DocPrint"));
     TB_DocPrint->setToolTip(QStringLiteral("Drukowanie dokumentu"));
     connect(TB_DocSave, &QAction::triggered, this, &TF_Main::TB_DocSaveClick);
@@ -511,11 +523,12 @@ QWidget *TF_Main::buildContentArea()
 
 void TF_Main::buildTestPages()
 {
-    const TestRunner::Hooks hooks{[this](const QString &page) { showPage(page); },
-                                  [this] { rerunTreeSelection(); },
-                                  [this](int itemId) { SelectRootNode(itemId); }};
+    const TestRunner::Hooks hooks {[this](const QString &page) { showPage(page); },
+                                   [this] { rerunTreeSelection(); },
+                                   [this](int itemId) { SelectRootNode(itemId); }};
     for (const TestMode *mode : {&TestMode::exam(), &TestMode::thematic()}) {
-        auto *runner = new TestRunner(*mode, new AnswerPage(*mode), new ResultPage(*mode), hooks, this);
+        auto *runner
+            = new TestRunner(*mode, new AnswerPage(*mode), new ResultPage(*mode), hooks, this);
         (mode == &TestMode::exam() ? m_examRunner : m_thematicRunner) = runner;
     }
     m_examConfigPage = new ExamConfigPage;
@@ -532,7 +545,8 @@ void TF_Main::buildTestPages()
     m_progressPage = new ProgressPage;
     new Practice(m_examRunner, m_thematicRunner, m_progressPage, this);
     m_oralExam = new OralExam({[this](const QString &page) { showPage(page); },
-                               [this](int itemId) { SelectRootNode(itemId); }, {}},
+                               [this](int itemId) { SelectRootNode(itemId); },
+                               {}},
                               this);
 }
 
@@ -592,7 +606,8 @@ QWidget *TF_Main::buildAboutPage()
     onClick(label23, [this] { Label23Click(); });
     creditsLayout->addWidget(label13);
     creditsLayout->addWidget(label23);
-    creditsLayout->addWidget(centredLine(QStringLiteral("Opracowanie merytoryczne: ") + Credits::contentAuthor(), credits));
+    creditsLayout->addWidget(centredLine(
+        QStringLiteral("Opracowanie merytoryczne: ") + Credits::contentAuthor(), credits));
     QString edition = QStringLiteral("Wersja ") + ProgramVersion();
     if (const QString date = LegalStateDate(); !date.isEmpty())
         edition += QStringLiteral("  \u2022  Stan prawny na: ") + date;
@@ -607,7 +622,8 @@ QWidget *TF_Main::buildAboutPage()
     JvP_AboutTworca = new QWidget(bottom);
     JvP_AboutTworca->setObjectName(QStringLiteral("JvP_AboutTworca"));
     JvP_AboutTworca->setFixedHeight(16);
-    L_AboutTworca = new QLabel(QStringLiteral("Twórca programu: ") + Credits::maker() + u' ', JvP_AboutTworca);
+    L_AboutTworca = new QLabel(QStringLiteral("Twórca programu: ") + Credits::maker() + u' ',
+                               JvP_AboutTworca);
     L_AboutTworca->setObjectName(QStringLiteral("L_AboutTworca"));
     L_AboutTworca->setFont(tahoma(10));
     L_AboutTworca->setAlignment(Qt::AlignCenter);
@@ -690,7 +706,8 @@ void TF_Main::FormCreate()
     runGuarded(this, [this] {
         Database::close();
         Database::open(databaseDirectory(m_options),
-                       m_options.databaseReadOnly ? Database::Access::ReadOnly : Database::Access::ReadWrite);
+                       m_options.databaseReadOnly ? Database::Access::ReadOnly
+                                                  : Database::Access::ReadWrite);
         FNotesWindow = nullptr;
         LoadTree(JvTV_LeftTree, Database::connection(), RegulationTree::SelectedIconOffset);
         JvTV_LeftTree->applyIcons();
@@ -916,7 +933,8 @@ void TF_Main::showNodeContent(int itemId, int nodeType)
         SetToolBarActive(JvTB_Document, false);
         break;
     case NodeThematicTest:
-        showPage(QStringLiteral("NP_TestT_%1").arg(thematicTestStep() == 4 ? 2 : thematicTestStep()));
+        showPage(
+            QStringLiteral("NP_TestT_%1").arg(thematicTestStep() == 4 ? 2 : thematicTestStep()));
         SetToolBarActive(JvTB_Document, false);
         break;
     case NodeProgress:
@@ -940,8 +958,8 @@ void TF_Main::TB_DocSaveClick()
     if (!FSQ_Dokument.hasRow())
         return;
     const QString chosen = FileDialogs::getSaveFileName(
-            {this, QStringLiteral("Zapisz dokument"), QString(),
-             QStringLiteral("RichText Format (*.rtf)"), QStringLiteral("rtf")});
+        {this, QStringLiteral("Zapisz dokument"), QString(),
+         QStringLiteral("RichText Format (*.rtf)"), QStringLiteral("rtf")});
     if (chosen.isEmpty())
         return;
     runGuarded(this, [&] { saveDocumentFile(documentFileName(chosen), FSQ_Dokument.rtf()); });
@@ -953,7 +971,8 @@ void TF_Main::TB_DocPrintClick()
     // at a time.
     if (findChild<TF_PreviewForm *>())
         return;
-    const std::unique_ptr<TF_PreviewForm> preview = std::make_unique<TF_PreviewForm>(JvDBRE_Dokument, this);
+    const std::unique_ptr<TF_PreviewForm> preview
+        = std::make_unique<TF_PreviewForm>(JvDBRE_Dokument, this);
     preview->setDocColor(FDocColor);
     if (runGuarded(this, [&] { preview->BuildPreviewPages(); }))
         preview->exec();
@@ -983,9 +1002,8 @@ void TF_Main::BB_FindClick()
     searchNodes();
     FSearchTask.reset();
     FSearchTask = std::make_unique<Worker>(
-            this,
-            Worker::Settings{QStringLiteral("Szukanie"), QStringLiteral("Trwa przeszukiwanie")},
-            [this](Worker &task) { JT_SearchGen_Execute(task); }, [this] { JT_SearchGen_Finish(); });
+        this, Worker::Settings {QStringLiteral("Szukanie"), QStringLiteral("Trwa przeszukiwanie")},
+        [this](Worker &task) { JT_SearchGen_Execute(task); }, [this] { JT_SearchGen_Finish(); });
     FSearchTask->setAnimation(SearchAnimation::create);
     FSearchTask->run();
 }
@@ -1025,7 +1043,7 @@ void TF_Main::JT_SearchGen_Execute(Worker &task)
         if (documentShown) {
             if (!m_documentTexts.contains(shownItemId))
                 task.runOnUiThread(
-                        [&] { m_documentTexts.insert(shownItemId, *JvDBRE_Dokument->document()); });
+                    [&] { m_documentTexts.insert(shownItemId, *JvDBRE_Dokument->document()); });
             text = m_documentTexts.foldedText(shownItemId).value_or(QString());
         }
         if (const std::optional<DocumentSearch::Match> match = m_search.findInDocument(text))
@@ -1049,10 +1067,10 @@ void TF_Main::JT_SearchGen_Execute(Worker &task)
         FSQ_Dokument_find.close();
         return rtf;
     };
-    const std::optional<DocumentSearch::Match> match = m_search.findInLibrary(
-            m_searchNodes, [&](qint32 itemId) {
-                return m_documentTexts.foldedText(itemId, read, &JvDBRE_Dokument_Find);
-            });
+    const std::optional<DocumentSearch::Match> match
+        = m_search.findInLibrary(m_searchNodes, [&](qint32 itemId) {
+              return m_documentTexts.foldedText(itemId, read, &JvDBRE_Dokument_Find);
+          });
     if (!match) {
         notFound();
         return;
@@ -1137,41 +1155,39 @@ void TF_Main::runSearchEverywhere(const QString &phrase, bool polishLetters)
     SearchEverywhere::Results results;
     if (warm) {
         results = SearchEverywhere::run(
-                phrase, polishLetters, documents,
-                [this](qint32 itemId) { return m_documentTexts.foldedText(itemId); }, plainOf,
-                m_questionBank.questions());
+            phrase, polishLetters, documents,
+            [this](qint32 itemId) { return m_documentTexts.foldedText(itemId); }, plainOf,
+            m_questionBank.questions());
     } else {
         // What has not been read yet is read once, behind the worker's dialog.
         bool done = false;
         m_everywhereTask.reset();
         m_everywhereTask = std::make_unique<Worker>(
-                this,
-                Worker::Settings{QStringLiteral("Szukanie"), QStringLiteral("Trwa przeszukiwanie")},
-                [&](Worker &) {
-                    // The documents are read on every core; the bank is read and
-                    // searched beside them, on a thread and a connection of its own.
-                    SearchEverywhere::BankHits bankHits;
-                    QList<qint32> itemIds;
-                    itemIds.reserve(documents.size());
-                    for (const SearchDocument &document : std::as_const(documents))
-                        itemIds.append(document.itemId);
-                    LibraryReading::fill(m_documentTexts, itemIds, LibraryReading::threadsToUse(),
-                                         [&] {
-                                             if (!m_questionBank.isLoaded()) {
-                                                 ThreadConnection bankConnection;
-                                                 m_questionBank.load(bankConnection.database());
-                                             }
-                                             bankHits = SearchEverywhere::searchBank(
-                                                     phrase, polishLetters,
-                                                     m_questionBank.questions());
-                                         });
-                    results = SearchEverywhere::run(
-                            phrase, polishLetters, documents,
-                            [this](qint32 itemId) { return m_documentTexts.foldedText(itemId); },
-                            plainOf, bankHits);
-                    done = true;
-                },
-                [] {});
+            this,
+            Worker::Settings {QStringLiteral("Szukanie"), QStringLiteral("Trwa przeszukiwanie")},
+            [&](Worker &) {
+                // The documents are read on every core; the bank is read and
+                // searched beside them, on a thread and a connection of its own.
+                SearchEverywhere::BankHits bankHits;
+                QList<qint32> itemIds;
+                itemIds.reserve(documents.size());
+                for (const SearchDocument &document : std::as_const(documents))
+                    itemIds.append(document.itemId);
+                LibraryReading::fill(m_documentTexts, itemIds, LibraryReading::threadsToUse(), [&] {
+                    if (!m_questionBank.isLoaded()) {
+                        ThreadConnection bankConnection;
+                        m_questionBank.load(bankConnection.database());
+                    }
+                    bankHits = SearchEverywhere::searchBank(phrase, polishLetters,
+                                                            m_questionBank.questions());
+                });
+                results = SearchEverywhere::run(
+                    phrase, polishLetters, documents,
+                    [this](qint32 itemId) { return m_documentTexts.foldedText(itemId); }, plainOf,
+                    bankHits);
+                done = true;
+            },
+            [] {});
         m_everywhereTask->setAnimation(SearchAnimation::create);
         m_everywhereTask->run();
         if (!done)
@@ -1205,7 +1221,7 @@ void TF_Main::lightListedMatches()
         format.setBackground(ListedMatchColour);
         for (int position :
              SearchEverywhere::positionsIn(text, results.phrase, results.polishLetters)) {
-            QTextEdit::ExtraSelection selection{QTextCursor(JvDBRE_Dokument->document()), format};
+            QTextEdit::ExtraSelection selection {QTextCursor(JvDBRE_Dokument->document()), format};
             selection.cursor.setPosition(position);
             selection.cursor.setPosition(position + int(results.phrase.size()),
                                          QTextCursor::KeepAnchor);
@@ -1223,8 +1239,9 @@ void TF_Main::JvSB_HelpClick()
     const QString path = QDir(m_options.baseDirectory).filePath(QStringLiteral("pomoc.rtf"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        MessageBoxes::error(this, QStringLiteral("Cannot open file \"%1\". %2")
-                                          .arg(QDir::toNativeSeparators(path), file.errorString()));
+        MessageBoxes::error(this,
+                            QStringLiteral("Cannot open file \"%1\". %2")
+                                .arg(QDir::toNativeSeparators(path), file.errorString()));
         return;
     }
     JvRE_Help->setRtf(file.readAll());
@@ -1294,20 +1311,22 @@ void TF_Main::runDraw(std::unique_ptr<Worker> &worker, TestRunner *runner,
     bool drawn = false;
     worker.reset();
     worker = std::make_unique<Worker>(
-            this, Worker::Settings{QStringLiteral("Przygotowywanie testu"), QStringLiteral("Krok 1/2 - Mieszanie pytań")},
-            [&drawn, draw](Worker &self) {
-                ThreadConnection connection;
-                draw(connection.database(), self);
-                drawn = true;
-            },
-            [this, runner, &drawn] {
-                // A failed draw changed nothing: the previous set and its
-                // answers are kept, and the configuration page stays.
-                if (drawn)
-                    runner->openDrawnSet();
-                // A draw that found no questions emptied the set it replaced.
-                refreshResumeOffer();
-            });
+        this,
+        Worker::Settings {QStringLiteral("Przygotowywanie testu"),
+                          QStringLiteral("Krok 1/2 - Mieszanie pytań")},
+        [&drawn, draw](Worker &self) {
+            ThreadConnection connection;
+            draw(connection.database(), self);
+            drawn = true;
+        },
+        [this, runner, &drawn] {
+            // A failed draw changed nothing: the previous set and its
+            // answers are kept, and the configuration page stays.
+            if (drawn)
+                runner->openDrawnSet();
+            // A draw that found no questions emptied the set it replaced.
+            refreshResumeOffer();
+        });
     worker->run();
 }
 
@@ -1339,9 +1358,10 @@ void TF_Main::BitBtn2Click()
     for (int count : std::as_const(counts))
         total += count;
     if (total <= 0) {
-        MessageBoxes::show({this, QMessageBox::Critical, QStringLiteral("Brak wybranych pytań"),
-                            QStringLiteral("Nie wybrano żadnych pytań. Proszę wybrać choć jedno pytanie."),
-                            QMessageBox::Ok, QMessageBox::Ok});
+        MessageBoxes::show(
+            {this, QMessageBox::Critical, QStringLiteral("Brak wybranych pytań"),
+             QStringLiteral("Nie wybrano żadnych pytań. Proszę wybrać choć jedno pytanie."),
+             QMessageBox::Ok, QMessageBox::Ok});
         setThematicTestStep(0);
         showPage(QStringLiteral("NP_TestT_0"));
         return;

@@ -58,9 +58,9 @@ public:
         bool databaseReadOnly = false;
     };
 
-    static constexpr QSize DesignSize{620, 446};
-    static constexpr QSize DesignMinimumSize{595, 293};
-    static constexpr QSize RunningMinimumSize{750, 550};
+    static constexpr QSize DesignSize {620, 446};
+    static constexpr QSize DesignMinimumSize {595, 293};
+    static constexpr QSize RunningMinimumSize {750, 550};
     static constexpr int HintDelayMs = 150;
     static constexpr int LeftPaneWidth = 200;
 

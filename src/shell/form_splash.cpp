@@ -12,10 +12,8 @@
 
 TF_Splash::TF_Splash(TF_Main *mainWindow, QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_mainWindow(mainWindow),
-      Image1(new QLabel(this)),
-      JvSpecialProgress1(new BlockProgressBar(this)),
-      Timer1(new QTimer(this))
+      m_mainWindow(mainWindow), Image1(new QLabel(this)),
+      JvSpecialProgress1(new BlockProgressBar(this)), Timer1(new QTimer(this))
 {
     setObjectName(QStringLiteral("F_Splash"));
     setWindowTitle(QStringLiteral("Voltaris"));

@@ -44,7 +44,8 @@ QIcon icon(const QString &name, int size)
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
-        renderSvg(painter, QStringLiteral(":/shell/images/%1.svg").arg(name), QRectF(pixmap.rect()));
+        renderSvg(painter, QStringLiteral(":/shell/images/%1.svg").arg(name),
+                  QRectF(pixmap.rect()));
         painter.end();
         pixmap.setDevicePixelRatio(scale);
         result.addPixmap(pixmap);
@@ -121,7 +122,7 @@ QPixmap splash()
     const QRect bottomRight(area.width() / 2, area.height() - 92, area.width() / 2 - 18, 76);
     painter.drawText(bottomRight, Qt::AlignRight | Qt::AlignBottom | Qt::TextWordWrap,
                      QStringLiteral("Treść: ") + Credits::contentAuthor()
-                             + QStringLiteral("\nProgram: ") + Credits::maker());
+                         + QStringLiteral("\nProgram: ") + Credits::maker());
     return pixmap;
 }
 

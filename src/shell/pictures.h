@@ -8,8 +8,8 @@
 // The program's pictures, drawn from vector sources at the size asked for.
 namespace Pictures {
 
-inline constexpr QSize SplashSize{638, 527};
-inline constexpr QSize BannerSize{510, 110};
+inline constexpr QSize SplashSize {638, 527};
+inline constexpr QSize BannerSize {510, 110};
 
 // The light bulb between two lightning bolts in a blue frame.
 QPixmap emblem(const QSize &size);

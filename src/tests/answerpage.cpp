@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
@@ -22,7 +22,8 @@ namespace {
 constexpr int LetterWidth = 25;
 const QString Letters[3] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
 
-QToolButton *arrowButton(Qt::ArrowType arrow, const QString &name, const QString &tip, QWidget *parent)
+QToolButton *arrowButton(Qt::ArrowType arrow, const QString &name, const QString &tip,
+                         QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
@@ -63,7 +64,8 @@ AnswerPage::AnswerPage(const TestMode &mode, QWidget *parent) : QWidget(parent),
     m_header->setFixedHeight(34);
     auto *header = new QHBoxLayout(m_header);
     header->setContentsMargins(4, 0, 4, 0);
-    m_previous = arrowButton(Qt::LeftArrow, mode.name("JvSB_PrevQuestion"), previousTip(), m_header);
+    m_previous
+        = arrowButton(Qt::LeftArrow, mode.name("JvSB_PrevQuestion"), previousTip(), m_header);
     m_next = arrowButton(Qt::RightArrow, mode.name("JvSB_NextQuestion"), nextTip(), m_header);
     m_caption = new QLabel(m_header);
     m_caption->setObjectName(mode.name("L_Test_1_Caption"));
@@ -100,7 +102,9 @@ AnswerPage::AnswerPage(const TestMode &mode, QWidget *parent) : QWidget(parent),
         m_letters[i]->installEventFilter(this);
         fill(m_letters[i], neutral());
         m_answerViews[i] = new RtfView(m_answerArea);
-        m_answerViews[i]->setObjectName(mode.name(i == 0 ? "JvDBRE_A" : i == 1 ? "JvDBRE_B" : "JvDBRE_C"));
+        m_answerViews[i]->setObjectName(mode.name(i == 0       ? "JvDBRE_A"
+                                                      : i == 1 ? "JvDBRE_B"
+                                                               : "JvDBRE_C"));
         // A click anywhere on the answer picks it, as one on its letter does.
         m_answerViews[i]->viewport()->installEventFilter(this);
     }
@@ -145,8 +149,10 @@ AnswerPage::AnswerPage(const TestMode &mode, QWidget *parent) : QWidget(parent),
         connect(button, &QToolButton::clicked, this, &AnswerPage::answerClicked);
     }
     bar->addSpacing(16);
-    m_previousBottom = arrowButton(Qt::LeftArrow, mode.name("JvSB_PrevQuestionBottom"), previousTip(), bottom);
-    m_nextBottom = arrowButton(Qt::RightArrow, mode.name("JvSB_NextQuestionBottom"), nextTip(), bottom);
+    m_previousBottom
+        = arrowButton(Qt::LeftArrow, mode.name("JvSB_PrevQuestionBottom"), previousTip(), bottom);
+    m_nextBottom
+        = arrowButton(Qt::RightArrow, mode.name("JvSB_NextQuestionBottom"), nextTip(), bottom);
     bar->addWidget(m_previousBottom);
     bar->addWidget(m_nextBottom);
     bar->addStretch(1);
@@ -223,7 +229,7 @@ void AnswerPage::releaseAll()
 
 void AnswerPage::press(const QString &letter)
 {
-    const qsizetype index = QStringList{Letters[0], Letters[1], Letters[2]}.indexOf(letter);
+    const qsizetype index = QStringList {Letters[0], Letters[1], Letters[2]}.indexOf(letter);
     if (index >= 0)
         m_answerButtons[std::size_t(index)]->setChecked(true);
 }
@@ -252,7 +258,7 @@ void AnswerPage::ShowQuestionState(const SetRow *row, int rowCount, Stage stage)
     if (!row || stage == Stage::Other)
         return;
     const auto letterIndex = [](const QString &letter) {
-        return QStringList{Letters[0], Letters[1], Letters[2]}.indexOf(letter);
+        return QStringList {Letters[0], Letters[1], Letters[2]}.indexOf(letter);
     };
     const QString number = QStringLiteral("Pytanie nr %1 z %2").arg(row->lp).arg(rowCount);
     if (stage == Stage::Answering) {
@@ -267,8 +273,9 @@ void AnswerPage::ShowQuestionState(const SetRow *row, int rowCount, Stage stage)
         return;
     }
     const bool right = row->given == row->correct;
-    m_caption->setText(number + QStringLiteral("   Udzielona odpowiedź \"") + row->given
-                       + (right ? QStringLiteral("\" jest poprawna") : QStringLiteral("\" jest błędna")));
+    m_caption->setText(
+        number + QStringLiteral("   Udzielona odpowiedź \"") + row->given
+        + (right ? QStringLiteral("\" jest poprawna") : QStringLiteral("\" jest błędna")));
     fill(m_header, right ? Right : Wrong);
     releaseAll();
     if (row->isAnswered()) {

@@ -30,12 +30,12 @@ public:
     enum class Stage { Answering, Review, Other };
 
     static QColor neutral();
-    static inline const QColor Chosen{255, 255, 170};
-    static inline const QColor Wrong{255, 0, 0};
-    static inline const QColor Right{0, 255, 0};
+    static inline const QColor Chosen {255, 255, 170};
+    static inline const QColor Wrong {255, 0, 0};
+    static inline const QColor Right {0, 255, 0};
     // The answer texts of a reviewed question, behind their letters' colours.
-    static inline const QColor RightRow{200, 255, 200};
-    static inline const QColor WrongRow{255, 205, 205};
+    static inline const QColor RightRow {200, 255, 200};
+    static inline const QColor WrongRow {255, 205, 205};
 
     explicit AnswerPage(const TestMode &mode, QWidget *parent = nullptr);
 
@@ -99,9 +99,9 @@ private:
     QSplitter *m_splitter;
     RtfView *m_questionView;
     QWidget *m_answerArea;
-    std::array<QLabel *, 3> m_letters{};
-    std::array<RtfView *, 3> m_answerViews{};
-    std::array<QToolButton *, 3> m_answerButtons{};
+    std::array<QLabel *, 3> m_letters {};
+    std::array<RtfView *, 3> m_answerViews {};
+    std::array<QToolButton *, 3> m_answerButtons {};
     QButtonGroup *m_answerGroup;
     QAbstractButton *m_cancel;
     QAbstractButton *m_finish;

@@ -21,7 +21,8 @@
 namespace {
 
 const char16_t *const TopicGroupCaptions[10] = {
-    u"1) urządzenia prądotwórcze przyłączone do krajowej sieci elektroenergetycznej bez względu na wysokość napięcia znamionowego",
+    u"1) urządzenia prądotwórcze przyłączone do krajowej sieci elektroenergetycznej bez względu na "
+    u"wysokość napięcia znamionowego",
     u"2) urządzenia, instalacje i sieci elektroenergetyczne o napięciu nie wyższym niż 1 kV",
     u"3) urządzenia, instalacje i sieci o napięciu znamionowym powyżej 1 kV",
     u"4) zespoły prądotwórcze o mocy łącznie od 20 kW wzwyż",
@@ -30,11 +31,13 @@ const char16_t *const TopicGroupCaptions[10] = {
     u"7) sieci elektrycznego oświetlenia ulicznego",
     u"8) elektryczna sieć trakcyjna",
     u"9) elektryczne urządzenia w wykonaniu przeciwwybuchowym",
-    u"10) aparatura kontrolno-pomiarowa oraz urządzenia i instalacje automatycznej regulacji; sterowania i zabezpieczeń urządzeń i instalacji wymienionych w pkt 1-9",
+    u"10) aparatura kontrolno-pomiarowa oraz urządzenia i instalacje automatycznej regulacji; "
+    u"sterowania i zabezpieczeń urządzeń i instalacji wymienionych w pkt 1-9",
 };
 
 // A check box whose caption wraps: a box and a label that toggles it.
-QCheckBox *wrappingCheckBox(const QString &name, const QString &caption, QWidget *parent, QGridLayout *grid, int row)
+QCheckBox *wrappingCheckBox(const QString &name, const QString &caption, QWidget *parent,
+                            QGridLayout *grid, int row)
 {
     auto *box = new QCheckBox(parent);
     box->setObjectName(name);
@@ -77,7 +80,8 @@ ExamConfigPage::ExamConfigPage(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("NP_Test_0"));
     QVBoxLayout *layout = PageFrame::scrollingContent(this);
     QWidget *content = layout->parentWidget();
-    layout->addWidget(PageFrame::heading(tr("Test egzaminacyjny – wybierz zakres egzaminu"), content));
+    layout->addWidget(
+        PageFrame::heading(tr("Test egzaminacyjny – wybierz zakres egzaminu"), content));
     m_resume = new ResumeOffer(QString(), content);
     layout->addWidget(m_resume);
 
@@ -113,13 +117,15 @@ ExamConfigPage::ExamConfigPage(QWidget *parent) : QWidget(parent)
     auto *scopeLayout = new QVBoxLayout(scope);
     JvRB_zakres_prac__obsluga = new QRadioButton(QStringLiteral("Obsługi"), scope);
     JvRB_zakres_prac__obsluga->setObjectName(QStringLiteral("JvRB_zakres_prac__obsluga"));
-    JvRB_zakres_prac__konserwacja = new QRadioButton(QStringLiteral("Konserwacji, remontów, montażu, kontrolno-pomiarowym"), scope);
+    JvRB_zakres_prac__konserwacja = new QRadioButton(
+        QStringLiteral("Konserwacji, remontów, montażu, kontrolno-pomiarowym"), scope);
     JvRB_zakres_prac__konserwacja->setObjectName(QStringLiteral("JvRB_zakres_prac__konserwacja"));
     scopeLayout->addWidget(JvRB_zakres_prac__obsluga);
     scopeLayout->addWidget(JvRB_zakres_prac__konserwacja);
     layout->addWidget(scope);
 
-    auto *shock = new QGroupBox(QStringLiteral("Zakres pytań z ochrony przeciwporażeniowej"), content);
+    auto *shock
+        = new QGroupBox(QStringLiteral("Zakres pytań z ochrony przeciwporażeniowej"), content);
     auto *shockLayout = new QVBoxLayout(shock);
     JvCB_OchrPrzPor_do1kV = new QCheckBox(QStringLiteral("Do 1 kV"), shock);
     JvCB_OchrPrzPor_do1kV->setObjectName(QStringLiteral("JvCB_OchrPrzPor_do1kV"));
@@ -136,8 +142,9 @@ ExamConfigPage::ExamConfigPage(QWidget *parent) : QWidget(parent)
     grid->setVerticalSpacing(3);
     auto *clicks = new CaptionClicks(this);
     for (int i = 0; i < 10; ++i) {
-        JvCB_GT[std::size_t(i)] = wrappingCheckBox(QStringLiteral("JvCB_GT_%1").arg(i + 1),
-                                                   QString::fromUtf16(TopicGroupCaptions[i]), groups, grid, i);
+        JvCB_GT[std::size_t(i)]
+            = wrappingCheckBox(QStringLiteral("JvCB_GT_%1").arg(i + 1),
+                               QString::fromUtf16(TopicGroupCaptions[i]), groups, grid, i);
         grid->itemAtPosition(i, 1)->widget()->installEventFilter(clicks);
     }
     // Group 4 quotes the earlier list; the hint says what holds now.
@@ -145,16 +152,20 @@ ExamConfigPage::ExamConfigPage(QWidget *parent) : QWidget(parent)
     grid->itemAtPosition(3, 1)->widget()->setToolTip(LawNotes::generatingSets());
     groupsLayout->addLayout(grid);
     auto *groupButtons = new QHBoxLayout;
-    const auto small = [&](const char *name, const QString &caption, void (ExamConfigPage::*slot)()) {
-        auto *button = new QPushButton(caption, groups);
-        button->setObjectName(QLatin1String(name));
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, slot);
-        groupButtons->addWidget(button);
-    };
-    small("BB_GrupyTem_All", QStringLiteral("Zaznacz wszystko"), &ExamConfigPage::BB_GrupyTem_AllClick);
-    small("BB_GrupyTem_None", QStringLiteral("Odznacz wszystkie"), &ExamConfigPage::BB_GrupyTem_NoneClick);
-    small("BB_GrupyTem_Inv", QStringLiteral("Odwróć zaznaczenie"), &ExamConfigPage::BB_GrupyTem_InvClick);
+    const auto small
+        = [&](const char *name, const QString &caption, void (ExamConfigPage::*slot)()) {
+              auto *button = new QPushButton(caption, groups);
+              button->setObjectName(QLatin1String(name));
+              button->setAutoDefault(false);
+              connect(button, &QPushButton::clicked, this, slot);
+              groupButtons->addWidget(button);
+          };
+    small("BB_GrupyTem_All", QStringLiteral("Zaznacz wszystko"),
+          &ExamConfigPage::BB_GrupyTem_AllClick);
+    small("BB_GrupyTem_None", QStringLiteral("Odznacz wszystkie"),
+          &ExamConfigPage::BB_GrupyTem_NoneClick);
+    small("BB_GrupyTem_Inv", QStringLiteral("Odwróć zaznaczenie"),
+          &ExamConfigPage::BB_GrupyTem_InvClick);
     groupButtons->addStretch(1);
     groupsLayout->addLayout(groupButtons);
     layout->addWidget(groups);
@@ -178,9 +189,10 @@ ExamConfigPage::ExamConfigPage(QWidget *parent) : QWidget(parent)
     layout->addLayout(bottom);
     layout->addStretch(1);
 
-    connect(BB_TestStartCancel, &QPushButton::clicked, this, &ExamConfigPage::BB_TestStartCancelClick);
+    connect(BB_TestStartCancel, &QPushButton::clicked, this,
+            &ExamConfigPage::BB_TestStartCancelClick);
     connect(BB_TestStartOK, &QPushButton::clicked, this, &ExamConfigPage::startRequested);
-    setConfig(ExamTestConfig{});
+    setConfig(ExamTestConfig {});
 }
 
 ExamTestConfig ExamConfigPage::config() const
@@ -189,8 +201,9 @@ ExamTestConfig ExamConfigPage::config() const
     config.variant = JvSB_E->isChecked() ? ExamTestConfig::Variant::E : ExamTestConfig::Variant::D;
     config.MeasurementsUpTo1kV = CB_PE_do1kV->isChecked();
     config.MeasurementsAbove1kV = CB_PE_po1kV->isChecked();
-    config.workScope = JvRB_zakres_prac__obsluga->isChecked() ? ExamTestConfig::WorkScope::Operation
-                                                              : ExamTestConfig::WorkScope::Maintenance;
+    config.workScope = JvRB_zakres_prac__obsluga->isChecked()
+        ? ExamTestConfig::WorkScope::Operation
+        : ExamTestConfig::WorkScope::Maintenance;
     config.ShockProtectionUpTo1kV = JvCB_OchrPrzPor_do1kV->isChecked();
     config.ShockProtectionAbove1kV = JvCB_OchrPrzPor_pow1kV->isChecked();
     for (std::size_t i = 0; i < JvCB_GT.size(); ++i)
@@ -203,7 +216,7 @@ void ExamConfigPage::setConfig(const ExamTestConfig &config)
     (config.variant == ExamTestConfig::Variant::D ? JvSB_D : JvSB_E)->setChecked(true);
     (config.workScope == ExamTestConfig::WorkScope::Operation ? JvRB_zakres_prac__obsluga
                                                               : JvRB_zakres_prac__konserwacja)
-            ->setChecked(true);
+        ->setChecked(true);
     JvCB_OchrPrzPor_do1kV->setChecked(config.ShockProtectionUpTo1kV);
     JvCB_OchrPrzPor_pow1kV->setChecked(config.ShockProtectionAbove1kV);
     CB_PE_do1kV->setChecked(config.MeasurementsUpTo1kV);
@@ -233,9 +246,10 @@ void ExamConfigPage::BB_GrupyTem_InvClick()
 void ExamConfigPage::BB_TestStartCancelClick()
 {
     if (!MessageBoxes::question(this, QStringLiteral("Załadowanie ustawień domyślnych"),
-                                QStringLiteral("Czy chcesz załadować ustawinia dumyślne?"), QMessageBox::No))
+                                QStringLiteral("Czy chcesz załadować ustawinia dumyślne?"),
+                                QMessageBox::No))
         return;
-    setConfig(ExamTestConfig{});
+    setConfig(ExamTestConfig {});
 }
 
 void ExamConfigPage::keyPressEvent(QKeyEvent *event)
@@ -244,8 +258,8 @@ void ExamConfigPage::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // Enter on another button is that button's; elsewhere it starts the test.
-        if (auto *button = qobject_cast<QAbstractButton *>(focusWidget());
-            button && button != BB_TestStartOK && !qobject_cast<QCheckBox *>(button)
+        if (auto *button = qobject_cast<QAbstractButton *>(focusWidget()); button
+            && button != BB_TestStartOK && !qobject_cast<QCheckBox *>(button)
             && !qobject_cast<QRadioButton *>(button)) {
             button->click();
         } else {

@@ -50,7 +50,7 @@ private:
     QRadioButton *JvRB_zakres_prac__konserwacja;
     QCheckBox *JvCB_OchrPrzPor_do1kV;
     QCheckBox *JvCB_OchrPrzPor_pow1kV;
-    std::array<QCheckBox *, 10> JvCB_GT{};
+    std::array<QCheckBox *, 10> JvCB_GT {};
     QPushButton *BB_TestStartCancel;
     QPushButton *BB_TestStartOK;
     ResumeOffer *m_resume;

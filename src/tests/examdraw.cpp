@@ -10,13 +10,14 @@ namespace {
 using Condition = ExamBatch::Condition;
 
 constexpr auto InsertLine = "insert into test_zestaw (id_pytanie,poprawna_odpowiedz,random)\r\n";
-constexpr auto SelectLine = "SELECT A.id_pytanie,A.poprawna_odpowiedz, B.random FROM test_pytania as A, "
-                            "test_pytania_random as B\r\n";
+constexpr auto SelectLine
+    = "SELECT A.id_pytanie,A.poprawna_odpowiedz, B.random FROM test_pytania as A, "
+      "test_pytania_random as B\r\n";
 
 QString limited(const QString &where, int count)
 {
     return QLatin1String(InsertLine) + QLatin1String(SelectLine) + where + QStringLiteral(" LIMIT ")
-            + QString::number(count);
+        + QString::number(count);
 }
 
 } // namespace
@@ -26,24 +27,15 @@ namespace ExamDraw {
 const QList<ExamBatch> &ExamSetBatches()
 {
     static const QList<ExamBatch> batches = {
-        {Condition::Always, 0, 1, 1, 1, 1},
-        {Condition::TopicGroup, 1, 3, 3, 1, 1},
-        {Condition::TopicGroup, 2, 4, 5, 1, 1},
-        {Condition::TopicGroup, 3, 6, 12, 1, 1},
-        {Condition::TopicGroup, 4, 13, 13, 1, 1},
-        {Condition::TopicGroup, 5, 14, 14, 1, 1},
-        {Condition::TopicGroup, 6, 15, 15, 1, 1},
-        {Condition::TopicGroup, 7, 16, 16, 1, 1},
-        {Condition::TopicGroup, 8, 17, 17, 1, 1},
-        {Condition::TopicGroup, 9, 18, 18, 1, 1},
-        {Condition::TopicGroup, 10, 19, 19, 1, 1},
-        {Condition::ShockUpTo1kV, 0, 27, 27, 1, 1},
-        {Condition::ShockAbove1kV, 0, 28, 28, 1, 1},
-        {Condition::Always, 0, 29, 29, 1, 1},
-        {Condition::Always, 0, 30, 30, 1, 1},
-        {Condition::Maintenance, 0, 31, 31, 3, 1},
-        {Condition::Maintenance, 0, 32, 32, 4, 1},
-        {Condition::Measurements, 0, 0, 0, 3, 3},
+        {Condition::Always, 0, 1, 1, 1, 1},          {Condition::TopicGroup, 1, 3, 3, 1, 1},
+        {Condition::TopicGroup, 2, 4, 5, 1, 1},      {Condition::TopicGroup, 3, 6, 12, 1, 1},
+        {Condition::TopicGroup, 4, 13, 13, 1, 1},    {Condition::TopicGroup, 5, 14, 14, 1, 1},
+        {Condition::TopicGroup, 6, 15, 15, 1, 1},    {Condition::TopicGroup, 7, 16, 16, 1, 1},
+        {Condition::TopicGroup, 8, 17, 17, 1, 1},    {Condition::TopicGroup, 9, 18, 18, 1, 1},
+        {Condition::TopicGroup, 10, 19, 19, 1, 1},   {Condition::ShockUpTo1kV, 0, 27, 27, 1, 1},
+        {Condition::ShockAbove1kV, 0, 28, 28, 1, 1}, {Condition::Always, 0, 29, 29, 1, 1},
+        {Condition::Always, 0, 30, 30, 1, 1},        {Condition::Maintenance, 0, 31, 31, 3, 1},
+        {Condition::Maintenance, 0, 32, 32, 4, 1},   {Condition::Measurements, 0, 0, 0, 3, 3},
     };
     return batches;
 }
@@ -94,13 +86,15 @@ QList<DrawStatement> statements(const ExamTestConfig &config)
             QStringList codes;
             for (int code : measurementCodes(config))
                 codes << QString::number(code);
-            statement.sql = limited(QStringLiteral("where A.id_pytanie = B.id_pytanie and A.id_dzial in (")
-                                            + codes.join(QStringLiteral(", ")) + QStringLiteral(") order by B.random"),
-                                    statement.count);
+            statement.sql = limited(
+                QStringLiteral("where A.id_pytanie = B.id_pytanie and A.id_dzial in (")
+                    + codes.join(QStringLiteral(", ")) + QStringLiteral(") order by B.random"),
+                statement.count);
         } else {
-            statement.sql = limited(QStringLiteral("where A.id_pytanie = B.id_pytanie and A.id_dzial >= :id_dzial_ge "
-                                                   "and A.id_dzial <= :id_dzial_le order by B.random"),
-                                    statement.count);
+            statement.sql = limited(
+                QStringLiteral("where A.id_pytanie = B.id_pytanie and A.id_dzial >= :id_dzial_ge "
+                               "and A.id_dzial <= :id_dzial_le order by B.random"),
+                statement.count);
             statement.bindings = {{QStringLiteral(":id_dzial_ge"), batch.firstCode},
                                   {QStringLiteral(":id_dzial_le"), batch.lastCode}};
         }
@@ -138,7 +132,8 @@ void runDrawStatement(const QSqlDatabase &database, const DrawStatement &stateme
 
 void shuffleQuestions(const QSqlDatabase &database)
 {
-    const int n = MaxColumnValue(database, QStringLiteral("test_pytania"), QStringLiteral("id_pytanie"));
+    const int n
+        = MaxColumnValue(database, QStringLiteral("test_pytania"), QStringLiteral("id_pytanie"));
     RebuildRandomKeys(database, QStringLiteral("test_pytania_random"), QStringLiteral("random"),
                       QStringLiteral("id_pytanie"), n);
 }

@@ -19,7 +19,7 @@ struct ExamTestConfig
     WorkScope workScope = WorkScope::Maintenance;
     bool ShockProtectionUpTo1kV = true;
     bool ShockProtectionAbove1kV = true;
-    std::array<bool, 10> TopicGroups{true, true, true, true, true, true, true, true, true, true};
+    std::array<bool, 10> TopicGroups {true, true, true, true, true, true, true, true, true, true};
 
     bool operator==(const ExamTestConfig &) const = default;
 };
@@ -38,10 +38,17 @@ struct DrawStatement
 // options chosen.
 struct ExamBatch
 {
-    enum class Condition { Always, TopicGroup, ShockUpTo1kV, ShockAbove1kV, Maintenance, Measurements };
+    enum class Condition {
+        Always,
+        TopicGroup,
+        ShockUpTo1kV,
+        ShockAbove1kV,
+        Maintenance,
+        Measurements
+    };
     Condition condition;
     int topicGroup; // 1 to 10 for Condition::TopicGroup
-    int firstCode;  // a range batch: codes firstCode to lastCode
+    int firstCode; // a range batch: codes firstCode to lastCode
     int lastCode;
     int countD;
     int countE;

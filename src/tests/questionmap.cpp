@@ -137,7 +137,8 @@ void QuestionMap::resizeEvent(QResizeEvent *event)
 void QuestionMap::fitHeight()
 {
     const bool overflows = m_cells->width() > width();
-    setFixedHeight(m_cells->height() + (overflows ? horizontalScrollBar()->sizeHint().height() : 0));
+    setFixedHeight(m_cells->height()
+                   + (overflows ? horizontalScrollBar()->sizeHint().height() : 0));
 }
 
 QList<QuestionMap::Cell> QuestionMap::cells() const

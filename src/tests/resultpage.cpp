@@ -20,7 +20,8 @@ QList<QPixmap> frames(const QString &stem, int count, const QSize &size)
     for (int i = 1; i <= count; ++i) {
         QPixmap pixmap(size);
         pixmap.fill(Qt::transparent);
-        QSvgRenderer renderer(QStringLiteral(":/tests/images/%1-%2.svg").arg(stem).arg(i, 2, 10, QLatin1Char('0')));
+        QSvgRenderer renderer(
+            QStringLiteral(":/tests/images/%1-%2.svg").arg(stem).arg(i, 2, 10, QLatin1Char('0')));
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         renderer.render(&painter);
@@ -57,17 +58,25 @@ ResultPage::ResultPage(const TestMode &mode, QWidget *parent) : QWidget(parent),
     bold.setBold(true);
     m_summary->setFont(bold);
 
-    m_pass = new FrameAnimation(frames(QStringLiteral("pass"), 10, QSize(49, 32)), FrameIntervalMs, m_background);
+    m_pass = new FrameAnimation(frames(QStringLiteral("pass"), 10, QSize(49, 32)), FrameIntervalMs,
+                                m_background);
     m_pass->setObjectName(mode.passAnimation);
-    m_fail = new FrameAnimation(frames(QStringLiteral("fail"), 11, QSize(50, 40)), FrameIntervalMs, m_background);
+    m_fail = new FrameAnimation(frames(QStringLiteral("fail"), 11, QSize(50, 40)), FrameIntervalMs,
+                                m_background);
     m_fail->setObjectName(mode.failAnimation);
     m_pass->hide();
     m_fail->hide();
 
-    const struct { const char *name; QString caption; void (ResultPage::*signal)(); } buttons[] = {
+    const struct
+    {
+        const char *name;
+        QString caption;
+        void (ResultPage::*signal)();
+    } buttons[] = {
         {"BB_Test_2_Look", tr("Przejrzyj wyniki testu"), &ResultPage::reviewRequested},
         {"BB_Test_2_NewTest", tr("Rozpocznij nowy test"), &ResultPage::newTestRequested},
-        {"BB_Test_2_Again", QStringLiteral("Powtórz ten sam zestaw testowy "), &ResultPage::repeatRequested},
+        {"BB_Test_2_Again", QStringLiteral("Powtórz ten sam zestaw testowy "),
+         &ResultPage::repeatRequested},
         {"BB_Test_2_Retake", tr("Powtórz błędne"), &ResultPage::retakeRequested},
         {"BB_Test_2_Finish", tr("Zakończ test"), &ResultPage::endRequested},
     };
@@ -87,7 +96,8 @@ QLabel *ResultPage::label(const char *name, const QString &text)
     auto *widget = new QLabel(text, m_background);
     widget->setObjectName(m_mode.name(name));
     QFont font(QStringLiteral("Tahoma"));
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("DejaVu Sans")});
     font.setPixelSize(16);
     widget->setFont(font);
     widget->adjustSize();

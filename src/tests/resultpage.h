@@ -16,7 +16,7 @@ class ResultPage : public QWidget
     Q_DISABLE_COPY_MOVE(ResultPage)
 
 public:
-    static inline const QColor Background{202, 202, 255};
+    static inline const QColor Background {202, 202, 255};
     static constexpr int Gap = 4;
 
     explicit ResultPage(const TestMode &mode, QWidget *parent = nullptr);

@@ -19,8 +19,8 @@ History::Kind defaultKind(const TestMode &mode)
 
 } // namespace
 
-TestRunner::TestRunner(const TestMode &mode, AnswerPage *answerPage, ResultPage *resultPage, Hooks hooks,
-                       QObject *parent)
+TestRunner::TestRunner(const TestMode &mode, AnswerPage *answerPage, ResultPage *resultPage,
+                       Hooks hooks, QObject *parent)
     : QObject(parent), m_mode(mode), m_answerPage(answerPage), m_resultPage(resultPage),
       m_hooks(std::move(hooks)), m_set(mode.table), m_kind(defaultKind(mode))
 {
@@ -40,10 +40,11 @@ TestRunner::TestRunner(const TestMode &mode, AnswerPage *answerPage, ResultPage 
             goToQuestion(k);
     });
     answerPage->setKeyHandler([this](int key) { return handleKey(key); });
-    connect(answerPage->explanationPanel(), &ExplanationPanel::documentRequested, this, [this](int itemId) {
-        if (m_hooks.showDocument)
-            m_hooks.showDocument(itemId);
-    });
+    connect(answerPage->explanationPanel(), &ExplanationPanel::documentRequested, this,
+            [this](int itemId) {
+                if (m_hooks.showDocument)
+                    m_hooks.showDocument(itemId);
+            });
 }
 
 QWidget *TestRunner::dialogParent() const
@@ -76,10 +77,11 @@ void TestRunner::openDrawnSet(History::Kind kind)
     m_kind = kind;
     runGuarded(dialogParent(), [this] { m_set.open(Database::connection()); });
     if (m_set.rowCount() == 0) {
-        MessageBoxes::information(dialogParent(), QStringLiteral("Brak pytań"),
-                                  QStringLiteral("Wylosowany zestaw nie zawiera żadnego pytania: w bazie "
-                                                 "nie ma pytań z wybranych działów.") + LineBreak
-                                          + QStringLiteral("Zmień ustawienia testu i spróbuj ponownie."));
+        MessageBoxes::information(
+            dialogParent(), QStringLiteral("Brak pytań"),
+            QStringLiteral("Wylosowany zestaw nie zawiera żadnego pytania: w bazie "
+                           "nie ma pytań z wybranych działów.")
+                + LineBreak + QStringLiteral("Zmień ustawienia testu i spróbuj ponownie."));
         m_step = 0;
         m_hooks.showPage(m_mode.configurationPage);
         return;
@@ -141,8 +143,9 @@ void TestRunner::FST_TestZestawAfterScroll()
         runGuarded(dialogParent(), [&] {
             m_answerPage->showQuestion(loadQuestion(Database::connection(), row->idPytanie));
             m_answerPage->explanationPanel()->showExplanation(
-                    stage() == AnswerPage::Stage::Review ? loadExplanation(Database::connection(), row->idPytanie)
-                                                         : std::nullopt);
+                stage() == AnswerPage::Stage::Review
+                    ? loadExplanation(Database::connection(), row->idPytanie)
+                    : std::nullopt);
         });
     }
 }
@@ -206,10 +209,17 @@ bool TestRunner::handleKey(int key)
         return false;
     const auto letterOf = [](int k) -> QString {
         switch (k) {
-        case Qt::Key_A: case Qt::Key_1: return QStringLiteral("A");
-        case Qt::Key_B: case Qt::Key_2: return QStringLiteral("B");
-        case Qt::Key_C: case Qt::Key_3: return QStringLiteral("C");
-        default: return {};
+        case Qt::Key_A:
+        case Qt::Key_1:
+            return QStringLiteral("A");
+        case Qt::Key_B:
+        case Qt::Key_2:
+            return QStringLiteral("B");
+        case Qt::Key_C:
+        case Qt::Key_3:
+            return QStringLiteral("C");
+        default:
+            return {};
         }
     };
     if (const QString letter = letterOf(key); !letter.isEmpty()) {
@@ -240,16 +250,18 @@ void TestRunner::JvSB_TestFinishClick()
         m_set.open(db);
         if (const std::optional<int> unanswered = Scoring::firstUnanswered(db, m_mode.table)) {
             goToQuestion(*unanswered);
-            MessageBoxes::warning(dialogParent(), QStringLiteral("Zakończenie testu niemożliwe"),
-                                  QStringLiteral("Nie można zakończyć testu.") + LineBreak
-                                          + QStringLiteral("Nie wybrano odpowiedzi na wszystkie pytania.") + LineBreak
-                                          + QStringLiteral("Uzupełnij brakujące odpowiedzi!"));
+            MessageBoxes::warning(
+                dialogParent(), QStringLiteral("Zakończenie testu niemożliwe"),
+                QStringLiteral("Nie można zakończyć testu.") + LineBreak
+                    + QStringLiteral("Nie wybrano odpowiedzi na wszystkie pytania.") + LineBreak
+                    + QStringLiteral("Uzupełnij brakujące odpowiedzi!"));
             return;
         }
         const std::optional<Scoring::Result> result = Scoring::score(db, m_mode.table);
         if (!result) {
-            MessageBoxes::information(dialogParent(), QStringLiteral("Brak pytań"),
-                                      QStringLiteral("Zestaw nie zawiera żadnego pytania, więc nie ma czego ocenić."));
+            MessageBoxes::information(
+                dialogParent(), QStringLiteral("Brak pytań"),
+                QStringLiteral("Zestaw nie zawiera żadnego pytania, więc nie ma czego ocenić."));
             return;
         }
         m_resultPage->showResult(*result);
@@ -264,14 +276,16 @@ void TestRunner::JvSB_TestFinishClick()
 
 void TestRunner::recordInHistory(const Scoring::Result &result)
 {
-    runGuarded(dialogParent(), [&] { History::record(Database::connection(), m_mode.table, m_kind, result); });
+    runGuarded(dialogParent(),
+               [&] { History::record(Database::connection(), m_mode.table, m_kind, result); });
 }
 
 void TestRunner::JvSB_TestCancelClick()
 {
-    if (!MessageBoxes::question(dialogParent(), QStringLiteral("Potwierdzenie anulowania testu"),
-                                QStringLiteral("Czy chcesz anulować rozwiązywanie testu?") + LineBreak
-                                        + QStringLiteral("Wszystkie dotychczas wprowadzone dane zostaną utracone!")))
+    if (!MessageBoxes::question(
+            dialogParent(), QStringLiteral("Potwierdzenie anulowania testu"),
+            QStringLiteral("Czy chcesz anulować rozwiązywanie testu?") + LineBreak
+                + QStringLiteral("Wszystkie dotychczas wprowadzone dane zostaną utracone!")))
         return;
     giveUp();
     m_hooks.reselectTreeNode();
@@ -294,9 +308,10 @@ void TestRunner::BB_Test_2_LookClick()
 
 bool TestRunner::confirmEnd()
 {
-    return MessageBoxes::question(dialogParent(), QStringLiteral("Potwierdzenie zakończenia testu"),
-                                  QStringLiteral("Czy chcesz zakończyć rozwiązywanie testu?") + LineBreak
-                                          + QStringLiteral("Wszystkie dotychczas wprowadzone dane zostaną utracone!"));
+    return MessageBoxes::question(
+        dialogParent(), QStringLiteral("Potwierdzenie zakończenia testu"),
+        QStringLiteral("Czy chcesz zakończyć rozwiązywanie testu?") + LineBreak
+            + QStringLiteral("Wszystkie dotychczas wprowadzone dane zostaną utracone!"));
 }
 
 void TestRunner::BB_Test_2_NewTestClick()

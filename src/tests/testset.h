@@ -39,7 +39,8 @@ struct SetRow
 
     bool isAnswered() const
     {
-        return given == QLatin1String("A") || given == QLatin1String("B") || given == QLatin1String("C");
+        return given == QLatin1String("A") || given == QLatin1String("B")
+            || given == QLatin1String("C");
     }
 };
 

@@ -32,7 +32,8 @@ QValidator::State CountSpinBox::validate(QString &input, int &) const
         return QValidator::Invalid;
     bool ok = false;
     const int value = input.toInt(&ok);
-    return ok && value >= minimum() && value <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
+    return ok && value >= minimum() && value <= maximum() ? QValidator::Acceptable
+                                                          : QValidator::Intermediate;
 }
 
 int CountSpinBox::valueFromText(const QString &text) const
@@ -53,9 +54,11 @@ ThematicConfigPage::ThematicConfigPage(int step, QWidget *parent) : QWidget(pare
     QVBoxLayout *layout = PageFrame::scrollingContent(this);
     QWidget *content = layout->parentWidget();
     QLabel *heading = PageFrame::heading(
-            step == 1 ? QStringLiteral("Krok 1 z 2 - Wprowadź ilości pytań dla poszczególnych kategorii")
-                      : QStringLiteral("Krok 2 z 2 - Wprowadź ilości pytań dla poszczególnych kategorii zawodowych"),
-            content);
+        step == 1
+            ? QStringLiteral("Krok 1 z 2 - Wprowadź ilości pytań dla poszczególnych kategorii")
+            : QStringLiteral(
+                "Krok 2 z 2 - Wprowadź ilości pytań dla poszczególnych kategorii zawodowych"),
+        content);
     heading->setAlignment(Qt::AlignHCenter);
     layout->addWidget(heading);
     if (step == 1) {
@@ -112,11 +115,13 @@ ThematicConfigPage::ThematicConfigPage(int step, QWidget *parent) : QWidget(pare
         return widget;
     };
     if (step == 1) {
-        QPushButton *next = button("BitBtn1", QStringLiteral("Dalej do kroku 2"), QStyle::SP_ArrowForward);
+        QPushButton *next
+            = button("BitBtn1", QStringLiteral("Dalej do kroku 2"), QStyle::SP_ArrowForward);
         next->setLayoutDirection(Qt::RightToLeft); // the glyph right of the caption
         connect(next, &QPushButton::clicked, this, &ThematicConfigPage::nextRequested);
     } else {
-        QPushButton *back = button("BitBtn3", QStringLiteral("Powrót do kroku 1"), QStyle::SP_ArrowBack);
+        QPushButton *back
+            = button("BitBtn3", QStringLiteral("Powrót do kroku 1"), QStyle::SP_ArrowBack);
         m_start = button("BitBtn2", QStringLiteral("Rozpocznij test"), QStyle::SP_DialogOkButton);
         m_start->setDefault(true);
         QFont bold = m_start->font();
@@ -156,7 +161,8 @@ bool ThematicConfigPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_start && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && qobject_cast<CountSpinBox *>(watched)) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter)
+            && qobject_cast<CountSpinBox *>(watched)) {
             static_cast<CountSpinBox *>(watched)->interpretText();
             m_start->click();
             return true;

@@ -49,9 +49,9 @@ public:
     ResumeOffer *resumeOffer() const { return m_resume; }
 
 signals:
-    void nextRequested();     // "Dalej do kroku 2"
-    void backRequested();     // "Powrót do kroku 1"
-    void startRequested();    // "Rozpocznij test"
+    void nextRequested(); // "Dalej do kroku 2"
+    void backRequested(); // "Powrót do kroku 1"
+    void startRequested(); // "Rozpocznij test"
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

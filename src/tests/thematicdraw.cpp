@@ -11,7 +11,9 @@ const QList<ThematicSection> &ThematicSections()
 {
     static const QList<ThematicSection> sections = {
         {1, 1, u"I. Ogólne zasady eksploatacji urządzeń, sieci i instalacji elektroenergetycznych"},
-        {3, 2, u"II.1. Urządzenia prądotwórcze przyłączone do krajowej sieci elektroenergetycznej bez względu na wysokość napięcia znamionowego"},
+        {3, 2,
+         u"II.1. Urządzenia prądotwórcze przyłączone do krajowej sieci elektroenergetycznej bez "
+         u"względu na wysokość napięcia znamionowego"},
         {4, 2, u"II.2. Sieci, urządzenia i instalacje o napięciu do 1 kV"},
         {5, 2, u"II.2.1 Instalacje piorunochronne"},
         {7, 2, u"II.3.1. Elektroenergetyczne linie napowietrzne"},
@@ -26,17 +28,26 @@ const QList<ThematicSection> &ThematicSections()
         {16, 2, u"II.7 Sieci elektrycznego oświetlenia ulicznego"},
         {17, 2, u"II.8 Elektryczna sieć trakcyjna"},
         {18, 2, u"II.9 Elektryczne urządzenia w wykonaniu przeciwwybuchowym"},
-        {19, 2, u"II.10 Aparatura kontrolno-pomiarowa oraz urządzenia i instalacje automatycznej regulacji, sterowania i zabezpieczeń urządzeń i instalacji wymienionych w punktach 1 do 9"},
+        {19, 2,
+         u"II.10 Aparatura kontrolno-pomiarowa oraz urządzenia i instalacje automatycznej "
+         u"regulacji, sterowania i zabezpieczeń urządzeń i instalacji wymienionych w punktach 1 do "
+         u"9"},
         {21, 1, u"III.1 Prace pomiarowe przy instalacjach i urządzeniach elektroenergetycznych"},
-        {22, 1, u"III.2 Wykonywanie pomiarów eksploatacyjnych przy urządzeniach elektroenergetycznych "},
+        {22, 1,
+         u"III.2 Wykonywanie pomiarów eksploatacyjnych przy urządzeniach elektroenergetycznych "},
         {24, 1, u"III.4 Zakresy, metody i terminy wykonywania badań"},
         {25, 1, u"III.5 Zasady wykonywania i eksploatacji rozliczeniowych układów pomiarowych"},
-        {27, 1, u"IV.1. Ochrona przed porażeniem prądem elektrycznym w urządzeniach elektroenergetycznych do 1 kV"},
-        {28, 1, u"IV.2. Ochrona przed porażeniem prądem elektrycznym w urządzeniach elektroenergetycznych wysokiego napięcia, powyżej 1 kV"},
+        {27, 1,
+         u"IV.1. Ochrona przed porażeniem prądem elektrycznym w urządzeniach elektroenergetycznych "
+         u"do 1 kV"},
+        {28, 1,
+         u"IV.2. Ochrona przed porażeniem prądem elektrycznym w urządzeniach elektroenergetycznych "
+         u"wysokiego napięcia, powyżej 1 kV"},
         {29, 1, u"V. Ochrona przeciwpożarowa w sieciach, instalacjach i urządzeniach"},
         {30, 1, u"VI. Ratownictwo"},
         {31, 1, u"VII. Organizacja bezpiecznej pracy "},
-        {32, 1, u"VIII. Wymagania podstawowych przepisów obowiązujących przy eksploatacji i dozorze "},
+        {32, 1,
+         u"VIII. Wymagania podstawowych przepisów obowiązujących przy eksploatacji i dozorze "},
     };
     return sections;
 }
@@ -59,12 +70,14 @@ void run(const QSqlDatabase &database, const QMap<int, int> &counts,
             continue;
         DrawStatement statement;
         statement.count = n;
-        statement.sql = QStringLiteral("insert into test_T_zestaw (id_pytanie,poprawna_odpowiedz,random)\r\n"
-                                       "SELECT A.id_pytanie,A.poprawna_odpowiedz, B.random FROM test_pytania as A, "
-                                       "test_pytania_random as B\r\n"
-                                       "where A.id_pytanie = B.id_pytanie and A.id_dzial = :id_dzial "
-                                       "order by B.random LIMIT ")
-                + QString::number(n);
+        statement.sql
+            = QStringLiteral(
+                  "insert into test_T_zestaw (id_pytanie,poprawna_odpowiedz,random)\r\n"
+                  "SELECT A.id_pytanie,A.poprawna_odpowiedz, B.random FROM test_pytania as A, "
+                  "test_pytania_random as B\r\n"
+                  "where A.id_pytanie = B.id_pytanie and A.id_dzial = :id_dzial "
+                  "order by B.random LIMIT ")
+            + QString::number(n);
         statement.bindings = {{QStringLiteral(":id_dzial"), section.idDzial}};
         runDrawStatement(database, statement);
     }

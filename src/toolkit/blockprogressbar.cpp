@@ -46,10 +46,10 @@ void BlockProgressBar::paintEvent(QPaintEvent *)
     constexpr int Gap = 1;
     for (int i = 0; i < done; ++i) {
         const double t = steps > 1 ? double(i) / (steps - 1) : 0.0;
-        const QColor colour = QColor::fromRgbF(
-                float(m_start.redF() + (m_end.redF() - m_start.redF()) * t),
-                float(m_start.greenF() + (m_end.greenF() - m_start.greenF()) * t),
-                float(m_start.blueF() + (m_end.blueF() - m_start.blueF()) * t));
+        const QColor colour
+            = QColor::fromRgbF(float(m_start.redF() + (m_end.redF() - m_start.redF()) * t),
+                               float(m_start.greenF() + (m_end.greenF() - m_start.greenF()) * t),
+                               float(m_start.blueF() + (m_end.blueF() - m_start.blueF()) * t));
         const int left = int(i * blockWidth);
         const int right = int((i + 1) * blockWidth) - Gap;
         painter.fillRect(QRect(QPoint(left, 1), QPoint(std::max(left, right - 1), height() - 2)),

@@ -1,6 +1,7 @@
 #include "hintdelaystyle.h"
 
-HintDelayStyle::HintDelayStyle(int delayMs, QStyle *base) : QProxyStyle(base), m_delayMs(delayMs) { }
+HintDelayStyle::HintDelayStyle(int delayMs, QStyle *base)
+    : QProxyStyle(base), m_delayMs(delayMs) { }
 
 int HintDelayStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
                               QStyleHintReturn *returnData) const

@@ -62,7 +62,7 @@ void MessageBoxes::warning(QWidget *parent, const QString &caption, const QStrin
 bool MessageBoxes::question(QWidget *parent, const QString &caption, const QString &text,
                             QMessageBox::StandardButton defaultButton)
 {
-    return show({parent, QMessageBox::Question, caption, text,
-                 QMessageBox::Yes | QMessageBox::No, defaultButton})
-            == QMessageBox::Yes;
+    return show({parent, QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                 defaultButton})
+        == QMessageBox::Yes;
 }

@@ -50,13 +50,11 @@ public:
 
 // Runs an operation and shows an Error it raises in the standard error box.
 // Returns false when the operation was ended by an error.
-template<typename Operation>
-bool runGuarded(QWidget *parent, Operation &&operation);
+template<typename Operation> bool runGuarded(QWidget *parent, Operation &&operation);
 
 #include "toolkit/error.h"
 
-template<typename Operation>
-bool runGuarded(QWidget *parent, Operation &&operation)
+template<typename Operation> bool runGuarded(QWidget *parent, Operation &&operation)
 {
     try {
         operation();

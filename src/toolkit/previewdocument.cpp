@@ -235,8 +235,9 @@ int PreviewDocument::measureRichText(const QRectF &rect, QTextDocument *document
     if (!m_canvas || !document || offset < 0 || rect.isEmpty())
         return 0;
     const TextLayout &layout = layoutFor(document, rect.size());
-    const int page = int(std::upper_bound(layout.pageStarts.cbegin(), layout.pageStarts.cend(), offset)
-                         - layout.pageStarts.cbegin());
+    const int page
+        = int(std::upper_bound(layout.pageStarts.cbegin(), layout.pageStarts.cend(), offset)
+              - layout.pageStarts.cbegin());
     if (page < 1 || page > int(layout.pageStarts.size()))
         return 0;
     offset = page < int(layout.pageStarts.size()) ? layout.pageStarts.at(page) : -1;

@@ -54,8 +54,7 @@ private:
 Worker::ProgressDialog::ProgressDialog(QWidget *parent,
                                        const std::function<QWidget *(QWidget *)> &animation)
     : QDialog(parent), m_info(new QLabel(this)),
-      m_busy(animation ? animation(this) : new BusyIndicator(this)),
-      m_elapsed(new QLabel(this))
+      m_busy(animation ? animation(this) : new BusyIndicator(this)), m_elapsed(new QLabel(this))
 {
     m_info->setObjectName(u"infoText"_s);
     m_info->setAlignment(Qt::AlignCenter);

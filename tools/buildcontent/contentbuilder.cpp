@@ -30,12 +30,15 @@ QByteArray readFile(const QString &path)
 
 void fillContent(const QSqlDatabase &db, const ContentSource &content)
 {
-    QSqlQuery tree = Sql::prepare(db, QStringLiteral(
-            "INSERT INTO tree (item_id, parent_id, node_type_id, nazwa, hint, ImageIndex, kolejnosc) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    QSqlQuery tree
+        = Sql::prepare(db,
+                       QStringLiteral("INSERT INTO tree (item_id, parent_id, node_type_id, nazwa, "
+                                      "hint, ImageIndex, kolejnosc) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?)"));
     for (const TreeRow &row : content.tree) {
         tree.bindValue(0, row.itemId);
-        tree.bindValue(1, row.parentId ? QVariant(*row.parentId) : QVariant(QMetaType::fromType<int>()));
+        tree.bindValue(
+            1, row.parentId ? QVariant(*row.parentId) : QVariant(QMetaType::fromType<int>()));
         tree.bindValue(2, row.nodeType);
         tree.bindValue(3, row.nazwa);
         tree.bindValue(4, row.hint);
@@ -45,7 +48,7 @@ void fillContent(const QSqlDatabase &db, const ContentSource &content)
     }
 
     QSqlQuery document = Sql::prepare(
-            db, QStringLiteral("INSERT INTO tree_documents (item_id, rtf_doc) VALUES (?, ?)"));
+        db, QStringLiteral("INSERT INTO tree_documents (item_id, rtf_doc) VALUES (?, ?)"));
     for (const DocumentSource &source : content.documents) {
         const QByteArray bytes = readFile(source.path);
         document.bindValue(0, source.itemId);
@@ -53,9 +56,11 @@ void fillContent(const QSqlDatabase &db, const ContentSource &content)
         Sql::exec(document);
     }
 
-    QSqlQuery question = Sql::prepare(db, QStringLiteral(
-            "INSERT INTO test_pytania (id_pytanie, pytanie, odp_A, odp_B, odp_C, poprawna_odpowiedz, "
-            "id_dzial) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    QSqlQuery question
+        = Sql::prepare(db,
+                       QStringLiteral("INSERT INTO test_pytania (id_pytanie, pytanie, odp_A, "
+                                      "odp_B, odp_C, poprawna_odpowiedz, "
+                                      "id_dzial) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     for (const QuestionRow &row : content.questions) {
         question.bindValue(0, row.idPytanie);
         question.bindValue(1, markdownToRtf(row.question));
@@ -67,7 +72,9 @@ void fillContent(const QSqlDatabase &db, const ContentSource &content)
     }
     QuestionTexts::fill(db);
 
-    QSqlQuery explanation = Sql::prepare(db, QStringLiteral(
+    QSqlQuery explanation = Sql::prepare(
+        db,
+        QStringLiteral(
             "INSERT INTO pytania_wyjasnienia (id_pytanie, wyjasnienie, item_id) VALUES (?, ?, ?)"));
     for (const QuestionRow &row : content.questions) {
         if (!row.explanation || !row.documentId)
@@ -78,10 +85,11 @@ void fillContent(const QSqlDatabase &db, const ContentSource &content)
         Sql::exec(explanation);
     }
 
-    QSqlQuery oral = Sql::prepare(db, QStringLiteral(
-            "INSERT INTO ustne_pytania (id_ustne, id_dzial, dla, item_id, pytanie) VALUES (?, ?, ?, ?, ?)"));
+    QSqlQuery oral = Sql::prepare(db,
+                                  QStringLiteral("INSERT INTO ustne_pytania (id_ustne, id_dzial, "
+                                                 "dla, item_id, pytanie) VALUES (?, ?, ?, ?, ?)"));
     QSqlQuery point = Sql::prepare(
-            db, QStringLiteral("INSERT INTO ustne_punkty (id_ustne, nr, tresc) VALUES (?, ?, ?)"));
+        db, QStringLiteral("INSERT INTO ustne_punkty (id_ustne, nr, tresc) VALUES (?, ?, ?)"));
     for (const OralQuestionRow &row : content.oralQuestions) {
         oral.bindValue(0, row.idUstne);
         oral.bindValue(1, row.idDzial);

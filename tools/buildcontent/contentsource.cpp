@@ -137,9 +137,10 @@ void readTree(const QString &path, ContentSource &content)
         if (fields.size() == 5)
             fields.append(QString());
         if (fields.size() != 6) {
-            reader.fault(lineNo, QStringLiteral("expected 6 fields \"item_id | parent_id | "
-                                                "node_type_id | ImageIndex | nazwa | hint\", found %1")
-                                 .arg(fields.size()));
+            reader.fault(lineNo,
+                         QStringLiteral("expected 6 fields \"item_id | parent_id | "
+                                        "node_type_id | ImageIndex | nazwa | hint\", found %1")
+                             .arg(fields.size()));
             continue;
         }
         for (QString &field : fields)
@@ -153,17 +154,20 @@ void readTree(const QString &path, ContentSource &content)
         if (fields[1] != QLatin1String("-")) {
             parentId = wholeNumber(fields[1]);
             if (!parentId) {
-                reader.fault(lineNo, QStringLiteral("parent_id \"%1\" is neither a number nor \"-\"")
-                                     .arg(fields[1]));
+                reader.fault(lineNo,
+                             QStringLiteral("parent_id \"%1\" is neither a number nor \"-\"")
+                                 .arg(fields[1]));
                 continue;
             }
         }
         if (!itemId || *itemId <= 0) {
-            reader.fault(lineNo, QStringLiteral("item_id \"%1\" is not a positive number").arg(fields[0]));
+            reader.fault(lineNo,
+                         QStringLiteral("item_id \"%1\" is not a positive number").arg(fields[0]));
             continue;
         }
         if (!nodeType || *nodeType > 5) {
-            reader.fault(lineNo, QStringLiteral("node_type_id \"%1\" is not 0 to 5").arg(fields[2]));
+            reader.fault(lineNo,
+                         QStringLiteral("node_type_id \"%1\" is not 0 to 5").arg(fields[2]));
             continue;
         }
         if (!imageIndex || *imageIndex > 4) {
@@ -187,9 +191,10 @@ void readTree(const QString &path, ContentSource &content)
 
 // Calls onFile for every file of the directory whose name matches the
 // pattern; any other file is a fault with the message.
-void forNamedFiles(const QString &directory, const QRegularExpression &pattern, const QString &message,
-                   ContentSource &content,
-                   const std::function<void(const QString &, const QRegularExpressionMatch &)> &onFile)
+void forNamedFiles(
+    const QString &directory, const QRegularExpression &pattern, const QString &message,
+    ContentSource &content,
+    const std::function<void(const QString &, const QRegularExpressionMatch &)> &onFile)
 {
     const QDir dir(directory);
     const QStringList files = dir.entryList(QDir::Files, QDir::Name);
@@ -214,7 +219,8 @@ void checkMarkdownTypography(const QString &path, ContentSource &content)
 void readDocuments(const QString &directory, ContentSource &content)
 {
     static const QRegularExpression name(QStringLiteral(R"(^(\d+)-.*\.(md|rtf)$)"));
-    forNamedFiles(directory, name, QStringLiteral("a document's name is <item_id>-<slug>.md or .rtf"), content,
+    forNamedFiles(directory, name,
+                  QStringLiteral("a document's name is <item_id>-<slug>.md or .rtf"), content,
                   [&](const QString &path, const QRegularExpressionMatch &match) {
                       const bool isRtf = match.captured(2) == QLatin1String("rtf");
                       content.documents.append({match.captured(1).toInt(), path, isRtf, {path, 0}});
@@ -245,7 +251,7 @@ void readQuestions(const QString &path, int idDzial, ContentSource &content)
             reader.fault(current->where.line,
                          QStringLiteral("question [%1] is not complete: it needs its text, "
                                         "\"A) \", \"B) \", \"C) \" and \"= X\"")
-                                 .arg(current->idPytanie));
+                             .arg(current->idPytanie));
         else
             content.questions.append(*current);
         current.reset();
@@ -258,7 +264,7 @@ void readQuestions(const QString &path, int idDzial, ContentSource &content)
             continue;
         if (const QRegularExpressionMatch m = header.match(line); m.hasMatch()) {
             finish();
-            current = QuestionRow{};
+            current = QuestionRow {};
             current->idPytanie = m.captured(1).toInt();
             current->idDzial = idDzial;
             current->where = reader.at(lineNo);
@@ -277,9 +283,11 @@ void readQuestions(const QString &path, int idDzial, ContentSource &content)
                     current->documentId = *id;
                     current->documentAt = reader.at(lineNo);
                 } else {
-                    reader.fault(lineNo, QStringLiteral("\"Dokument: %1\" of question [%2] is not a positive "
-                                                        "item_id")
-                                         .arg(document.captured(1), QString::number(current->idPytanie)));
+                    reader.fault(
+                        lineNo,
+                        QStringLiteral("\"Dokument: %1\" of question [%2] is not a positive "
+                                       "item_id")
+                            .arg(document.captured(1), QString::number(current->idPytanie)));
                 }
                 part = AfterDocument;
             } else if (explanation.hasMatch() && part == AfterVerdict) {
@@ -290,25 +298,29 @@ void readQuestions(const QString &path, int idDzial, ContentSource &content)
                 QString &text = *current->explanation;
                 text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + line;
             } else if (part == AfterVerdict) {
-                reader.fault(lineNo, QStringLiteral("text after \"= X\" of question [%1]; an explanation "
-                                                    "starts with \"Wyjaśnienie: \"")
-                                     .arg(current->idPytanie));
+                reader.fault(lineNo,
+                             QStringLiteral("text after \"= X\" of question [%1]; an explanation "
+                                            "starts with \"Wyjaśnienie: \"")
+                                 .arg(current->idPytanie));
             } else {
-                reader.fault(lineNo, QStringLiteral("text after \"%1\" of question [%2]")
-                                     .arg(part == AfterDocument ? QStringLiteral("Dokument:")
-                                                                : QStringLiteral("Wyjaśnienie:"))
-                                     .arg(current->idPytanie));
+                reader.fault(lineNo,
+                             QStringLiteral("text after \"%1\" of question [%2]")
+                                 .arg(part == AfterDocument ? QStringLiteral("Dokument:")
+                                                            : QStringLiteral("Wyjaśnienie:"))
+                                 .arg(current->idPytanie));
             }
             continue;
         }
         if (const QRegularExpressionMatch m = verdict.match(line); m.hasMatch()) {
             const QString letter = m.captured(1);
             if (part != 3) {
-                reader.fault(lineNo, QStringLiteral("\"= X\" before the three answers of question [%1]")
-                                     .arg(current->idPytanie));
+                reader.fault(lineNo,
+                             QStringLiteral("\"= X\" before the three answers of question [%1]")
+                                 .arg(current->idPytanie));
             } else if (letter != QLatin1String("A") && letter != QLatin1String("B")
                        && letter != QLatin1String("C")) {
-                reader.fault(lineNo, QStringLiteral("the right answer \"%1\" is not A, B or C").arg(letter));
+                reader.fault(
+                    lineNo, QStringLiteral("the right answer \"%1\" is not A, B or C").arg(letter));
             } else {
                 current->correct = letter.front();
                 part = AfterVerdict;
@@ -318,9 +330,10 @@ void readQuestions(const QString &path, int idDzial, ContentSource &content)
         if (const QRegularExpressionMatch m = answer.match(line); m.hasMatch()) {
             const int letter = m.captured(1).front().unicode() - u'A' + 1;
             if (letter != part + 1 || current->question.isEmpty()) {
-                reader.fault(lineNo, QStringLiteral("answer %1) out of order in question [%2]")
-                                     .arg(m.captured(1))
-                                     .arg(current->idPytanie));
+                reader.fault(lineNo,
+                             QStringLiteral("answer %1) out of order in question [%2]")
+                                 .arg(m.captured(1))
+                                 .arg(current->idPytanie));
                 continue;
             }
             part = letter;
@@ -361,14 +374,17 @@ void readOralQuestions(const QString &path, int idDzial, ContentSource &content)
         if (current->documentAt.line == 0)
             missing << QStringLiteral("\"Dokument: N\"");
         if (!missing.isEmpty())
-            reader.fault(line, QStringLiteral("oral question [%1] lacks %2").arg(id, missing.join(u", ")));
+            reader.fault(
+                line, QStringLiteral("oral question [%1] lacks %2").arg(id, missing.join(u", ")));
         const qsizetype points = current->points.size();
         if (points < ContentRules::MinOralPoints || points > ContentRules::MaxOralPoints)
-            reader.fault(line, QStringLiteral("oral question [%1] has %2 points; a model answer has %3 to %4")
-                                       .arg(id)
-                                       .arg(points)
-                                       .arg(ContentRules::MinOralPoints)
-                                       .arg(ContentRules::MaxOralPoints));
+            reader.fault(
+                line,
+                QStringLiteral("oral question [%1] has %2 points; a model answer has %3 to %4")
+                    .arg(id)
+                    .arg(points)
+                    .arg(ContentRules::MinOralPoints)
+                    .arg(ContentRules::MaxOralPoints));
         content.oralQuestions.append(*current);
         current.reset();
     };
@@ -381,7 +397,7 @@ void readOralQuestions(const QString &path, int idDzial, ContentSource &content)
             continue;
         if (const QRegularExpressionMatch m = header.match(line); m.hasMatch()) {
             finish();
-            current = OralQuestionRow{};
+            current = OralQuestionRow {};
             current->idUstne = m.captured(1).toInt();
             current->idDzial = idDzial;
             current->where = reader.at(lineNo);
@@ -390,21 +406,24 @@ void readOralQuestions(const QString &path, int idDzial, ContentSource &content)
             continue;
         }
         if (!current) {
-            reader.fault(lineNo, QStringLiteral("text before the first oral question header \"[id]\""));
+            reader.fault(lineNo,
+                         QStringLiteral("text before the first oral question header \"[id]\""));
             continue;
         }
         const QString id = QString::number(current->idUstne);
         if (line.startsWith(QLatin1String("- ")) || line == u'-') {
             if (part == Part::Text) {
-                reader.fault(lineNo, QStringLiteral("a point of oral question [%1] before its \"Dla:\" and "
-                                                    "\"Dokument:\" lines")
-                                     .arg(id));
+                reader.fault(lineNo,
+                             QStringLiteral("a point of oral question [%1] before its \"Dla:\" and "
+                                            "\"Dokument:\" lines")
+                                 .arg(id));
                 continue;
             }
             part = Part::Points;
             const QString point = line.mid(1).trimmed();
             if (point.isEmpty())
-                reader.fault(lineNo, QStringLiteral("an empty point in oral question [%1]").arg(id));
+                reader.fault(lineNo,
+                             QStringLiteral("an empty point in oral question [%1]").arg(id));
             current->points.append(point);
             continue;
         }
@@ -412,9 +431,10 @@ void readOralQuestions(const QString &path, int idDzial, ContentSource &content)
             if (raw.front().isSpace()) {
                 current->points.last() += u'\n' + line;
             } else {
-                reader.fault(lineNo, QStringLiteral("text after the points of oral question [%1]: a point "
-                                                    "starts with \"- \", its continuation is indented")
-                                     .arg(id));
+                reader.fault(lineNo,
+                             QStringLiteral("text after the points of oral question [%1]: a point "
+                                            "starts with \"- \", its continuation is indented")
+                                 .arg(id));
             }
             continue;
         }
@@ -422,35 +442,43 @@ void readOralQuestions(const QString &path, int idDzial, ContentSource &content)
             part = Part::Details;
             const QString value = m.captured(1).trimmed();
             if (positionSeen)
-                reader.fault(lineNo, QStringLiteral("a second \"Dla:\" in oral question [%1]").arg(id));
+                reader.fault(lineNo,
+                             QStringLiteral("a second \"Dla:\" in oral question [%1]").arg(id));
             else if (value == u'D' || value == u'E')
                 current->dla = value.front();
             else
-                reader.fault(lineNo, QStringLiteral("\"Dla: %1\" is neither \"Dla: D\" nor \"Dla: E\"").arg(value));
+                reader.fault(
+                    lineNo,
+                    QStringLiteral("\"Dla: %1\" is neither \"Dla: D\" nor \"Dla: E\"").arg(value));
             positionSeen = true;
             continue;
         }
         if (const QRegularExpressionMatch m = ContentLines::document().match(line); m.hasMatch()) {
             part = Part::Details;
             if (current->documentAt.line != 0) {
-                reader.fault(lineNo, QStringLiteral("a second \"Dokument:\" in oral question [%1]").arg(id));
+                reader.fault(
+                    lineNo, QStringLiteral("a second \"Dokument:\" in oral question [%1]").arg(id));
             } else if (const auto itemId = ContentLines::itemId(m.captured(1))) {
                 current->documentId = *itemId;
                 current->documentAt = reader.at(lineNo);
             } else {
-                reader.fault(lineNo, QStringLiteral("\"Dokument: %1\" of oral question [%2] is not a positive "
-                                                    "item_id")
-                                     .arg(m.captured(1), id));
+                reader.fault(
+                    lineNo,
+                    QStringLiteral("\"Dokument: %1\" of oral question [%2] is not a positive "
+                                   "item_id")
+                        .arg(m.captured(1), id));
             }
             continue;
         }
         if (part == Part::Details) {
-            reader.fault(lineNo, QStringLiteral("text between the \"Dla:\" and \"Dokument:\" lines and the "
-                                                "points of oral question [%1]")
-                                 .arg(id));
+            reader.fault(lineNo,
+                         QStringLiteral("text between the \"Dla:\" and \"Dokument:\" lines and the "
+                                        "points of oral question [%1]")
+                             .arg(id));
             continue;
         }
-        current->question += (current->question.isEmpty() ? QString() : QStringLiteral("\n")) + line;
+        current->question
+            += (current->question.isEmpty() ? QString() : QStringLiteral("\n")) + line;
     }
     finish();
 }
@@ -460,14 +488,16 @@ void readSectionFiles(const QString &directory, const QString &what, ContentSour
                       void (*readFile)(const QString &, int, ContentSource &))
 {
     static const QRegularExpression name(QStringLiteral(R"(^(\d+)-.*\.txt$)"));
-    forNamedFiles(directory, name, QStringLiteral("%1 file's name is <id_dzial>-<slug>.txt").arg(what), content,
+    forNamedFiles(directory, name,
+                  QStringLiteral("%1 file's name is <id_dzial>-<slug>.txt").arg(what), content,
                   [&](const QString &path, const QRegularExpressionMatch &match) {
                       const int idDzial = match.captured(1).toInt();
                       if (ContentRules::isDrawnSectionCode(idDzial))
                           readFile(path, idDzial, content);
                       else
-                          content.faults.append({{path, 0}, QStringLiteral("section code %1 is drawn by no test")
-                                                                    .arg(idDzial)});
+                          content.faults.append(
+                              {{path, 0},
+                               QStringLiteral("section code %1 is drawn by no test").arg(idDzial)});
                   });
 }
 
@@ -479,10 +509,10 @@ ContentSource ContentSource::read(const QString &directory)
     const QDir dir(directory);
     readTree(dir.filePath(QStringLiteral("tree.txt")), content);
     readDocuments(dir.filePath(QStringLiteral("documents")), content);
-    readSectionFiles(dir.filePath(QStringLiteral("questions")), QStringLiteral("a question"), content,
-                     readQuestions);
-    readSectionFiles(dir.filePath(QStringLiteral("oral")), QStringLiteral("an oral question"), content,
-                     readOralQuestions);
+    readSectionFiles(dir.filePath(QStringLiteral("questions")), QStringLiteral("a question"),
+                     content, readQuestions);
+    readSectionFiles(dir.filePath(QStringLiteral("oral")), QStringLiteral("an oral question"),
+                     content, readOralQuestions);
     const QString help = dir.filePath(QStringLiteral("pomoc.md"));
     if (QFile::exists(help)) {
         content.helpPath = help;
@@ -498,15 +528,17 @@ void ContentSource::check()
     bool thematicEntry = false;
     for (const TreeRow &row : std::as_const(tree)) {
         if (nodes.contains(row.itemId)) {
-            faults.append({row.where, QStringLiteral("item_id %1 is used again (first at %2)")
-                                              .arg(row.itemId)
-                                              .arg(nodes.value(row.itemId)->where.toString())});
+            faults.append({row.where,
+                           QStringLiteral("item_id %1 is used again (first at %2)")
+                               .arg(row.itemId)
+                               .arg(nodes.value(row.itemId)->where.toString())});
             continue;
         }
         if (row.parentId && !nodes.contains(*row.parentId))
-            faults.append({row.where, QStringLiteral("parent %1 is not listed before its child %2")
-                                              .arg(*row.parentId)
-                                              .arg(row.itemId)});
+            faults.append({row.where,
+                           QStringLiteral("parent %1 is not listed before its child %2")
+                               .arg(*row.parentId)
+                               .arg(row.itemId)});
         nodes.insert(row.itemId, &row);
         examEntry = examEntry || row.nodeType == 2;
         thematicEntry = thematicEntry || row.nodeType == 3;
@@ -517,36 +549,42 @@ void ContentSource::check()
         const QString caption = QString::fromUtf16(section.caption);
         const TreeRow *row = nodes.value(section.itemId);
         if (!row)
-            faults.append({{treeFile, 0}, QStringLiteral("the section %1 \"%2\" is missing")
-                                                  .arg(section.itemId)
-                                                  .arg(caption)});
+            faults.append({{treeFile, 0},
+                           QStringLiteral("the section %1 \"%2\" is missing")
+                               .arg(section.itemId)
+                               .arg(caption)});
         else if (row->parentId || row->nazwa != caption)
-            faults.append({row->where, QStringLiteral("node %1 must be the top-level section \"%2\"")
-                                               .arg(section.itemId)
-                                               .arg(caption)});
+            faults.append({row->where,
+                           QStringLiteral("node %1 must be the top-level section \"%2\"")
+                               .arg(section.itemId)
+                               .arg(caption)});
     }
     if (!examEntry)
         faults.append({{treeFile, 0}, QStringLiteral("no node of type 2 leads to the exam test")});
     if (!thematicEntry)
-        faults.append({{treeFile, 0}, QStringLiteral("no node of type 3 leads to the thematic test")});
+        faults.append(
+            {{treeFile, 0}, QStringLiteral("no node of type 3 leads to the thematic test")});
 
     QHash<int, const DocumentSource *> documentOf;
     for (const DocumentSource &document : std::as_const(documents)) {
         const TreeRow *row = nodes.value(document.itemId);
         if (documentOf.contains(document.itemId))
-            faults.append({document.where, QStringLiteral("node %1 already has the document %2")
-                                                   .arg(document.itemId)
-                                                   .arg(documentOf.value(document.itemId)->path)});
-        else if (!row || row->nodeType != 1)
             faults.append({document.where,
-                           QStringLiteral("no document node (type 1) with item_id %1").arg(document.itemId)});
+                           QStringLiteral("node %1 already has the document %2")
+                               .arg(document.itemId)
+                               .arg(documentOf.value(document.itemId)->path)});
+        else if (!row || row->nodeType != 1)
+            faults.append(
+                {document.where,
+                 QStringLiteral("no document node (type 1) with item_id %1").arg(document.itemId)});
         documentOf.insert(document.itemId, &document);
     }
     for (const TreeRow &row : std::as_const(tree)) {
         if (row.nodeType == 1 && !documentOf.contains(row.itemId))
-            faults.append({row.where, QStringLiteral("document node %1 has no file documents/%1-*.md "
-                                                     "or .rtf")
-                                              .arg(row.itemId)});
+            faults.append({row.where,
+                           QStringLiteral("document node %1 has no file documents/%1-*.md "
+                                          "or .rtf")
+                               .arg(row.itemId)});
     }
 
     const auto checkDocument = [&](int itemId, const SourceLocation &where) {
@@ -554,21 +592,24 @@ void ContentSource::check()
         if (!row)
             faults.append({where, QStringLiteral("document %1 is not in the tree").arg(itemId)});
         else if (row->nodeType != 1)
-            faults.append({where, QStringLiteral("node %1 is not a document (type 1) but of type %2")
-                                          .arg(itemId)
-                                          .arg(row->nodeType)});
+            faults.append({where,
+                           QStringLiteral("node %1 is not a document (type 1) but of type %2")
+                               .arg(itemId)
+                               .arg(row->nodeType)});
     };
 
     // An id of its kind within the allowed range and not used before.
     const auto checkId = [&](QHash<int, SourceLocation> &seenAt, const QString &kind, int id,
                              const SourceLocation &where) {
         if (id < 1 || id > ContentRules::MaxQuestionId)
-            faults.append({where, QStringLiteral("%1 %2 is not within 1 to %3")
-                                          .arg(kind, QString::number(id),
-                                               QString::number(ContentRules::MaxQuestionId))});
+            faults.append({where,
+                           QStringLiteral("%1 %2 is not within 1 to %3")
+                               .arg(kind, QString::number(id),
+                                    QString::number(ContentRules::MaxQuestionId))});
         else if (seenAt.contains(id))
-            faults.append({where, QStringLiteral("%1 %2 is used again (first at %3)")
-                                          .arg(kind, QString::number(id), seenAt.value(id).toString())});
+            faults.append({where,
+                           QStringLiteral("%1 %2 is used again (first at %3)")
+                               .arg(kind, QString::number(id), seenAt.value(id).toString())});
         seenAt.insert(id, where);
     };
 
@@ -579,22 +620,26 @@ void ContentSource::check()
         QSet<QString> distinct;
         for (const QString &answer : question.answers) {
             if (answer.isEmpty())
-                faults.append({question.where, QStringLiteral("question [%1] has an empty answer").arg(id)});
+                faults.append(
+                    {question.where, QStringLiteral("question [%1] has an empty answer").arg(id)});
             distinct.insert(answer);
         }
         if (distinct.size() != 3)
-            faults.append({question.where,
-                           QStringLiteral("question [%1] has two answers that are the same").arg(id)});
+            faults.append(
+                {question.where,
+                 QStringLiteral("question [%1] has two answers that are the same").arg(id)});
         if (question.explanation && question.explanation->trimmed().isEmpty())
             faults.append({question.explanationAt,
                            QStringLiteral("the explanation of question [%1] is empty").arg(id)});
         // A learner who gets a question wrong is told why and where to read.
         if (!question.explanation)
-            faults.append({question.where,
-                           QStringLiteral("question [%1] has no explanation (\"Wyjaśnienie: …\")").arg(id)});
+            faults.append(
+                {question.where,
+                 QStringLiteral("question [%1] has no explanation (\"Wyjaśnienie: …\")").arg(id)});
         if (!question.documentId)
-            faults.append({question.where,
-                           QStringLiteral("question [%1] has no document (\"Dokument: N\")").arg(id)});
+            faults.append(
+                {question.where,
+                 QStringLiteral("question [%1] has no document (\"Dokument: N\")").arg(id)});
         if (question.documentId)
             checkDocument(*question.documentId, question.documentAt);
     }

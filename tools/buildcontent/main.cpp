@@ -28,7 +28,8 @@ int main(int argc, char *argv[])
     ContentSource content = ContentSource::read(arguments.at(1));
     content.check();
     for (const ContentFault &fault : std::as_const(content.faults))
-        std::fprintf(stderr, "%s: error: %s\n", qPrintable(QDir::toNativeSeparators(fault.where.toString())),
+        std::fprintf(stderr, "%s: error: %s\n",
+                     qPrintable(QDir::toNativeSeparators(fault.where.toString())),
                      qPrintable(fault.message));
     if (!content.faults.isEmpty())
         return 1;
