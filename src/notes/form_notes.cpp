@@ -126,6 +126,12 @@ TF_Notes::~TF_Notes()
         if (!saveCurrentNote(nullptr))
             qWarning("notes: a change of the current note could not be stored");
     }
+    // QWidget's destructor, which runs after this one, moves the focus out of
+    // the controls, and the size box reports that as a choice; no signal of
+    // a control may reach this window once it is no longer a TF_Notes.
+    const QList<QObject *> controls = findChildren<QObject *>();
+    for (QObject *control : controls)
+        control->disconnect(this);
 }
 
 QString TF_Notes::printJobName()
