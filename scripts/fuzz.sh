@@ -21,9 +21,7 @@ targets=(rtf notes)
 max_len=4096
 
 source "$source_dir/scripts/setup.sh" clang libclang-rt-dev >/dev/null
-CC=clang CXX=clang++ cmake -S "$source_dir" -B "$build_dir" -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOLTARIS_FUZZ=ON -DVOLTARIS_BUILD_BENCH=OFF \
-    ${VOLTARIS_CMAKE_ARGS:-} >/dev/null
+(cd "$source_dir" && cmake --preset fuzz -B "$build_dir" ${VOLTARIS_CMAKE_ARGS:-} >/dev/null)
 nice -n 19 cmake --build "$build_dir" --target fuzz_rtf fuzz_notes
 
 bin="$build_dir/bin"
@@ -37,7 +35,7 @@ mkdir -p "$work"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
-export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$source_dir/autotests/toolkit/rtf/fuzz/lsan.supp}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$source_dir/autotests/sanitizers/lsan.supp}"
 
 run_target() {
     local target="$1"

@@ -16,19 +16,17 @@ packages=(
     "$@"
 )
 
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
-        || missing+=("$package")
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+source "$VOLTARIS_SOURCE_DIR/scripts/packages.sh"
+voltaris_install_packages "${packages[@]}"
 
-cmake_args=(-S "$VOLTARIS_SOURCE_DIR" -B "$VOLTARIS_BUILD_DIR" -G Ninja
-            -DCMAKE_BUILD_TYPE="${VOLTARIS_BUILD_TYPE:-RelWithDebInfo}")
+# The plain build (the "default" preset's settings) unless a preset is named
+# in VOLTARIS_PRESET; a preset builds into its own build-<preset> directory.
+if [ -n "${VOLTARIS_PRESET:-}" ]; then
+    VOLTARIS_BUILD_DIR="$VOLTARIS_SOURCE_DIR/build-$VOLTARIS_PRESET"
+    cmake_args=(--preset "$VOLTARIS_PRESET")
+else
+    cmake_args=(-S "$VOLTARIS_SOURCE_DIR" -B "$VOLTARIS_BUILD_DIR" -G Ninja
+                -DCMAKE_BUILD_TYPE="${VOLTARIS_BUILD_TYPE:-RelWithDebInfo}")
+fi
 [ "${CI:-}" = "true" ] && cmake_args+=(-DVOLTARIS_WERROR=ON)
-cmake "${cmake_args[@]}" ${VOLTARIS_CMAKE_ARGS:-}
+(cd "$VOLTARIS_SOURCE_DIR" && cmake "${cmake_args[@]}" ${VOLTARIS_CMAKE_ARGS:-})

@@ -3,7 +3,7 @@
 
 #include "buildcontent/contentbuilder.h"
 #include "buildcontent/contentsource.h"
-#include "toolkit/rtf/rtfreader.h"
+#include "rtf/rtfreader.h"
 
 #include <QFile>
 #include <QRegularExpression>

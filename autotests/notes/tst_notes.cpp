@@ -1,12 +1,12 @@
 #include "data/database.h"
 #include "notes/form_notes.h"
 #include "ordinaryuser.h"
+#include "rtf/rtfreader.h"
 #include "scriptedmessageboxes.h"
 #include "shell/form_main.h"
 #include "testdatabase.h"
 #include "toolkit/colorcombobox.h"
 #include "toolkit/navigationbutton.h"
-#include "toolkit/rtf/rtfreader.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "buildcontent/contentbuilder.h"
 #include "buildcontent/contentsource.h"
+#include "rtf/rtfreader.h"
 #include "toolkit/error.h"
-#include "toolkit/rtf/rtfreader.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,9 +9,9 @@
 #include "data/database.h"
 #include "data/sql.h"
 #include "notes/form_notes.h"
+#include "rtf/rtfreader.h"
+#include "rtf/rtfwriter.h"
 #include "toolkit/error.h"
-#include "toolkit/rtf/rtfreader.h"
-#include "toolkit/rtf/rtfwriter.h"
 #include "toolkit/rtfview.h"
 
 #include <QApplication>

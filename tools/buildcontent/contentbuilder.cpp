@@ -4,8 +4,8 @@
 #include "data/filedatabase.h"
 #include "data/questiontexts.h"
 #include "data/sql.h"
+#include "rtf/rtfwriter.h"
 #include "toolkit/error.h"
-#include "toolkit/rtf/rtfwriter.h"
 
 #include <QFile>
 #include <QFileInfo>
