@@ -70,7 +70,7 @@ struct Fixture
     {
         Database::open(db.databaseDirectory());
         TF_Notes::Options options;
-        options.clock = [this] { return March3.addSecs(60 * ticks++); };
+        options.clock = [this] { return March3.addSecs(60 * qint64(ticks++)); };
         options.autosaveDelayMs = autosaveDelayMs;
         options.printDialog = [this](QPrinter *printer, QWidget *) {
             printedJob = printer->docName();

@@ -356,7 +356,7 @@ void TestMainWindow::failedSaveShowsTheErrorAndLeavesNoFile()
     QTemporaryDir target;
     QVERIFY(QFile::setPermissions(
         target.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
-    const QString path = QDir(target.path()).filePath(u"akt.rtf"_s);
+    QString path = QDir(target.path()).filePath(u"akt.rtf"_s);
     ScriptedMessageBoxes boxes;
     const auto previous
         = FileDialogs::setSavePresenter([&](const FileDialogs::SaveRequest &) { return path; });

@@ -97,7 +97,7 @@ QString damage(const QString &path)
 // Moves the database and its companions aside; returns the new name.
 QString moveAside(const QString &path)
 {
-    const QString aside = DataLocation::damagedName(path, QDateTime::currentDateTime());
+    QString aside = DataLocation::damagedName(path, QDateTime::currentDateTime());
     if (!QFile::rename(path, aside)) {
         throw Error(tr("Nie można zmienić nazwy uszkodzonej bazy danych \"%1\" na \"%2\"")
                         .arg(native(path), native(aside)));

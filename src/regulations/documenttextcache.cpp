@@ -183,6 +183,6 @@ std::optional<QString> DocumentTextCache::keep(int itemId, Entry entry)
     QMutexLocker locker(&m_mutex);
     auto found = m_entries.find(itemId);
     if (found == m_entries.end())
-        found = m_entries.insert(itemId, std::move(entry));
+        found = m_entries.emplace(itemId, std::move(entry));
     return found->hasRow ? std::optional<QString>(found->folded) : std::nullopt;
 }

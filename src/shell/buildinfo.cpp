@@ -26,7 +26,7 @@ QString LegalStateDate()
         return {};
     const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
     for (const QString &line : lines) {
-        const QString text = line.trimmed();
+        QString text = line.trimmed();
         if (!text.isEmpty() && !text.startsWith(u'#'))
             return text;
     }

@@ -21,6 +21,8 @@
 namespace {
 
 const char16_t *const TopicGroupCaptions[10] = {
+    // The first caption is one literal over two lines.
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
     u"1) urządzenia prądotwórcze przyłączone do krajowej sieci elektroenergetycznej bez względu na "
     u"wysokość napięcia znamionowego",
     u"2) urządzenia, instalacje i sieci elektroenergetyczne o napięciu nie wyższym niż 1 kV",

@@ -46,8 +46,10 @@ private:
     QToolButton *JvSB_E;
     QCheckBox *CB_PE_do1kV;
     QCheckBox *CB_PE_po1kV;
-    QRadioButton *JvRB_zakres_prac__obsluga;
-    QRadioButton *JvRB_zakres_prac__konserwacja;
+    // The double underscore is in the names these controls have everywhere,
+    // their object names included; no compiler or library defines them.
+    QRadioButton *JvRB_zakres_prac__obsluga; // NOLINT(bugprone-reserved-identifier)
+    QRadioButton *JvRB_zakres_prac__konserwacja; // NOLINT(bugprone-reserved-identifier)
     QCheckBox *JvCB_OchrPrzPor_do1kV;
     QCheckBox *JvCB_OchrPrzPor_pow1kV;
     std::array<QCheckBox *, 10> JvCB_GT {};

@@ -226,7 +226,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: screenshots DIR [BASE_DIR]\n");
         return 2;
     }
-    const QString directory = arguments.at(1);
+    const QString &directory = arguments.at(1);
     QDir().mkpath(directory);
     // Whatever box a page raises is written out, not waited for.
     MessageBoxes::setPresenter([](const MessageBoxes::Request &request) {

@@ -237,7 +237,7 @@ struct ParaState
     qint8 listLevel = 0;
     qint8 tableDepth = 0; // \itap
     qint8 oldListLevel = -1; // \pnlvl, -1: none
-    qint8 oldListStyle = 0; // a \levelnfc value
+    quint8 oldListStyle = 0; // a \levelnfc value, 0 to 255
     Align align = Align::Left;
     bool inTable = false;
     bool lineMultiple = false;
@@ -2014,7 +2014,7 @@ QString Reader::placeholderImage(int width, int height)
         image.setPixel(0, y, 1);
         image.setPixel(width - 1, y, 1);
     }
-    const QString name = QStringLiteral("rtfplaceholder:%1x%2").arg(width).arg(height);
+    QString name = QStringLiteral("rtfplaceholder:%1x%2").arg(width).arg(height);
     m_document->addResource(QTextDocument::ImageResource, QUrl(name), image);
     m_placeholders.insert(key, name);
     m_pixelBudget -= std::min(cost, m_pixelBudget);
