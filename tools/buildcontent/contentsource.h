@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 
 // The study content as read from its text sources (see content/README.md),
@@ -51,7 +52,7 @@ struct QuestionRow
     int idPytanie = 0;
     int idDzial = 0;
     QString question;
-    QString answers[3];
+    std::array<QString, 3> answers;
     QChar correct;
     SourceLocation where;
     // Why the right answer is right, and the document that teaches it.
